@@ -99,8 +99,8 @@ TEST_F(SelectionTest, ParameterErrors) {
     EXPECT_EQ(3, Select({Arg::Text("")}));
     EXPECT_EQ(3, Select({Arg::Text("a"), Arg::Num(0)}));
     EXPECT_EQ(3, Select({Arg::Text("a"), Arg::Num(-1), Arg::Num(1)}));
-    // No room for the space that ends an RSN.
-    EXPECT_EQ(3, Select({Arg::Text(std::string(255, 'x'))}));
+    // An RSN of the longest text is searched whole.
+    EXPECT_EQ(0, Select({Arg::Text(std::string(255, 'x'))}));
     EXPECT_EQ(0, Select({Arg::Text(std::string(254, 'x') + " ")}));
     EXPECT_EQ(0, Select({Arg::Text(std::string(254, 'x'))}));
 }

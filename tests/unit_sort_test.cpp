@@ -284,24 +284,29 @@ TEST(ReselectionTest, SelectionFollowsItsLineByRsn) {
     }
 }
 
-TEST(ReselectionTest, KeyIsFifteenBytesWhenNoSpaceComes) {
-    // The selected line (index 1) and another share their first 15 bytes.
-    SortFixture f(Join({"ABCDEFGHIJKLMNOY 2", "ABCDEFGHIJKLMNOX 3", "ZZZ              1"}), 20);
-    f.list->selLine = 1;
-    f.Sort(18);
-    EXPECT_EQ(Join({"ZZZ              1", "ABCDEFGHIJKLMNOY 2", "ABCDEFGHIJKLMNOX 3"}), f.Lines());
-    // The 15-byte key matches the line now at the old index, which wins.
-    EXPECT_EQ(1, f.list->selLine);
-}
-
-TEST(ReselectionTest, KeyEndsAfterTheFirstSpace) {
-    // Two lines carry the RSN 12; the key "12 " finds the one now at the old
-    // index, not the selected line's whole text.
-    SortFixture f(Join({"12 pear", "12 kiwi"}), 9);
-    f.list->selLine = 1;
-    f.Sort(4);
-    EXPECT_EQ(Join({"12 kiwi", "12 pear"}), f.Lines());
-    EXPECT_EQ(1, f.list->selLine);
+TEST(ReselectionTest, SelectionFollowsItsLineWhateverItsRsn) {
+    // Long RSNs sharing their first 15 bytes, duplicate RSNs, and an RSN
+    // column beyond the line: the selected line is followed, not searched.
+    {
+        SortFixture f(Join({"ABCDEFGHIJKLMNOY 2", "ABCDEFGHIJKLMNOX 3", "ZZZ              1"}), 20);
+        f.list->selLine = 1;
+        f.Sort(18);
+        EXPECT_EQ(Join({"ZZZ              1", "ABCDEFGHIJKLMNOY 2", "ABCDEFGHIJKLMNOX 3"}), f.Lines());
+        EXPECT_EQ(2, f.list->selLine);
+    }
+    {
+        SortFixture f(Join({"12 pear", "12 kiwi"}), 9);
+        f.list->selLine = 1;
+        f.Sort(4);
+        EXPECT_EQ(Join({"12 kiwi", "12 pear"}), f.Lines());
+        EXPECT_EQ(0, f.list->selLine);
+    }
+    {
+        SortFixture f(Join({"c 3", "b 2", "a 1"}), 5, 1, 6);  // RSN column beyond the line
+        f.list->selLine = 0;
+        f.Sort(3);
+        EXPECT_EQ(2, f.list->selLine);
+    }
 }
 
 TEST(ReselectionTest, KeyStopsAtTheLineEnd) {
@@ -317,23 +322,10 @@ TEST(ReselectionTest, KeyStopsAtTheLineEnd) {
     }
 }
 
-TEST(ReselectionTest, WithoutAKeyTheFirstLineIsSelected) {
-    const std::string bytes = Join({"c 1", "b 2", "a 3"});
-    {
-        SortFixture f(bytes, 5);
-        f.list->selLine = -1;
-        f.Sort(3);
-        EXPECT_EQ(0, f.list->selLine);
-    }
-    {
-        SortFixture f(bytes, 5, 1, 6);  // RSN column beyond the line
-        f.list->selLine = 2;
-        f.Sort(3);
-        EXPECT_EQ(0, f.list->selLine);
-    }
-    {
-        SortFixture f(bytes, 5);
-        f.list->selLine = 3;  // out of range
+TEST(ReselectionTest, WithoutASelectionTheFirstLineIsSelected) {
+    for (int32_t selected : {-1, 3}) {  // none, out of range
+        SortFixture f(Join({"c 1", "b 2", "a 3"}), 5);
+        f.list->selLine = selected;
         f.Sort(3);
         EXPECT_EQ(0, f.list->selLine);
     }

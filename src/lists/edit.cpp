@@ -15,6 +15,7 @@
 #include "lists/commands.h"
 #include "lists/line_division.h"
 #include "lists/registry.h"
+#include "lists/rsn.h"
 #include "lists/search.h"
 #include "lists/sort.h"
 #include "platform/platform.h"
@@ -25,7 +26,6 @@ enum EditKind { kAdd, kEdit, kRemove };
 
 constexpr uint64_t kMaxFileSize = 0x7FFFFFFFull;
 constexpr int32_t kSortKeyMax = 31;
-constexpr int32_t kRsnBytesMax = 30;
 
 // One editing command's state between its steps.
 struct Edit {
@@ -94,35 +94,28 @@ int16_t WriteFailed(Edit* e, uint32_t err) {
     return static_cast<int16_t>(err);
 }
 
-// Cuts the search key out of the line image in textBuf into textBuf2: the
-// sort key from fileSortCol (AddLine) or the RSN key from rsnCol. False when
-// the key column lies beyond the line.
-bool CutKey(Globals* g, const ListRec* list, EditKind kind) {
-    const uint8_t* image = g->textBuf + 1;
-    const int32_t size = list->lineSize;
-    uint8_t* key = g->textBuf2;
-    const int32_t column = kind == kAdd ? list->fileSortCol : list->rsnCol;
-    if (column < 1 || column - 1 >= size) return false;
-    const uint8_t* from = image + column - 1;
-    int32_t avail = size - column + 1;
-    if (kind == kAdd) {
-        const int32_t n = avail < kSortKeyMax ? avail : kSortKeyMax;
-        key[0] = static_cast<uint8_t>(n);
-        std::memcpy(key + 1, from, static_cast<size_t>(n));
-        return true;
-    }
-    if (avail > kRsnBytesMax) avail = kRsnBytesMax;
-    int32_t n = 0;
-    while (n < avail && from[n] != ' ') ++n;
-    if (n < avail) {
-        std::memcpy(key + 1, from, static_cast<size_t>(n) + 1);  // with its space
-        key[0] = static_cast<uint8_t>(n + 1);
-    } else {
-        std::memcpy(key + 1, from, static_cast<size_t>(n));
-        key[n + 1] = ' ';
-        key[0] = static_cast<uint8_t>(n + 1);
-    }
-    return true;
+// Cuts AddLine's sort key out of the line image in textBuf into textBuf2:
+// the image's bytes from fileSortCol on, at most 31.
+void CutSortKey(Globals* g, const ListRec* list) {
+    const int32_t avail = list->lineSize - list->fileSortCol + 1;
+    const int32_t n = avail < kSortKeyMax ? avail : kSortKeyMax;
+    g->textBuf2[0] = static_cast<uint8_t>(n);
+    std::memcpy(g->textBuf2 + 1, g->textBuf + list->fileSortCol, static_cast<size_t>(n));
+}
+
+// Puts the RSN that an EditLine or RemoveLine text names into textBuf2, taken
+// from the text as given, before it is laid out to the list's width (an RSN
+// that the width would cut names no line); length 0 when it names none.
+void CutRsnKey(Globals* g, const ListRec* list) {
+    const uint8_t* text = g->textBuf + 1;
+    const int32_t len = g->textBuf[0];
+    // A list without lines takes its width from the text.
+    const int32_t width =
+        list->lineSize ? list->lineSize - TerminatorLength(list->terminator) : len;
+    int32_t offset = 0;
+    const int32_t n = RsnOfText(text, len, width, list->rsnCol, &offset);
+    g->textBuf2[0] = static_cast<uint8_t>(n);
+    std::memcpy(g->textBuf2 + 1, text + offset, static_cast<size_t>(n));
 }
 
 // Whether the memory copy can be edited as it is: current by MemCopyCurrent
@@ -191,8 +184,11 @@ int16_t Prepare(Edit* e) {
     ListRec* l = e->list;
     if (g->paramCount < 2) return kParamError;
     if (ParamText(g, 2, 255, g->textBuf) == 0) return kParamError;
+    if (e->kind != kAdd) CutRsnKey(g, l);
     if (!PrepLine(g, l)) return kParamError;
-    if (!CutKey(g, l, e->kind)) return kParamError;
+    // The key column must lie within the line.
+    if ((e->kind == kAdd ? l->fileSortCol : l->rsnCol) > l->lineSize) return kParamError;
+    if (e->kind == kAdd) CutSortKey(g, l);
     int16_t r = OpenListFile(l, &e->file, true);
     if (r != kOk) return r;
 
@@ -280,7 +276,7 @@ int16_t DoEditLine(Globals* g) {
     ListRec* l = e.list;
 
     if (e.fileSize == 0) return Fail(&e, kListEmpty);
-    const int32_t p = FindLine(g, true, l, l->rsnCol, g->textBuf2);
+    const int32_t p = FindRsn(g, l, g->textBuf2 + 1, g->textBuf2[0]);
     if (p < 0) return Fail(&e, kLineNotFound);
 
     const int32_t size = l->lineSize;
@@ -343,7 +339,7 @@ int16_t DoRemoveLine(Globals* g) {
     if (r != kOk) return Fail(&e, r);
     ListRec* l = e.list;
 
-    const int32_t p = FindLine(g, true, l, l->rsnCol, g->textBuf2);
+    const int32_t p = FindRsn(g, l, g->textBuf2 + 1, g->textBuf2[0]);
     if (p < 0) return Fail(&e, kLineNotFound);
 
     // The lines after p and the bytes after the last whole line move down by

@@ -10,12 +10,11 @@
 #include "lists/commands.h"
 #include "lists/linespan.h"
 #include "lists/registry.h"
-#include "lists/search.h"
+#include "lists/rsn.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr int32_t kMaxRsnLen = 60;
 constexpr int32_t kMaxValueText = 255;
 
 // Writes the date (y, m, d) or the time (h, m, s) of the list's recorded
@@ -41,16 +40,9 @@ int32_t ChooseLine(Globals* g, ListRec* list, int32_t lineNum) {
         line1 = list->selLine + 1;
     } else {
         if (g->paramCount < 5) return 0;
-        // Room for the 60 characters, the appended space and the reader's NUL.
-        uint8_t rsn[kMaxRsnLen + 3];
-        const int32_t len = ParamText(g, 5, kMaxRsnLen, rsn);
-        if (len == 0) return 0;
-        // An RSN is followed by a space in its line: "12" must not find "123".
-        if (rsn[len] != ' ') {
-            rsn[len + 1] = ' ';
-            rsn[0] = static_cast<uint8_t>(len + 1);
-        }
-        const int32_t found = FindLine(g, true, list, list->rsnCol, rsn);
+        uint8_t rsn[kMaxRsnLength + 2];
+        if (ParamText(g, 5, kMaxRsnLength, rsn) == 0) return 0;
+        const int32_t found = FindRsn(g, list, rsn + 1, RsnKeyOfParam(rsn));
         if (found < 0) return 0;
         line1 = found + 1;
     }

@@ -9,6 +9,7 @@
 #include "lists/commands.h"
 #include "lists/fold.h"
 #include "lists/registry.h"
+#include "lists/rsn.h"
 #include "platform/platform.h"
 
 namespace {
@@ -102,29 +103,21 @@ bool PrepLine(Globals* g, ListRec* list) {
 int16_t DoSetSelection(Globals* g) {
     ListRec* list = g->curList;
     if (g->paramCount < 2) return kParamError;
-    bool exact = g->paramCount == 2;
-    if (g->paramCount >= 4) exact = ParamInt(g, 4) != 0;
+    // Ordered with three parameters; the flag decides with four or more.
+    const bool exact = g->paramCount >= 4 && ParamInt(g, 4) != 0;
 
     uint8_t* text = g->textBuf;
     const int32_t len = ParamText(g, 2, 255, text);
     if (len == 0) return kParamError;
 
-    int16_t column;
+    int32_t found;
     if (g->paramCount == 2) {
-        column = list->rsnCol;
-        if (text[len] != ' ') {
-            // No room for the space that ends an RSN.
-            if (len >= 255) return kParamError;
-            text[len + 1] = ' ';
-            text[len + 2] = '\0';
-            text[0] = static_cast<uint8_t>(len + 1);
-        }
+        found = FindRsn(g, list, text + 1, RsnKeyOfParam(text));
     } else {
-        column = ParamInt(g, 3);
+        const int16_t column = ParamInt(g, 3);
         if (column <= 0) return kParamError;
+        found = FindLine(g, exact, list, column, text);
     }
-
-    const int32_t found = FindLine(g, exact, list, column, text);
     list->selLine = found >= 0 ? found : list->lineCount - 1;
     list->selStamp = FreshStamp(list->selStamp);
     return kOk;

@@ -17,7 +17,6 @@
 #include "entry/params.h"
 #include "lists/commands.h"
 #include "lists/registry.h"
-#include "lists/search.h"
 #include "lists/sort_internal.h"
 #include "platform/platform.h"
 
@@ -25,8 +24,6 @@ namespace {
 
 // Smallest size of the pivot and exchange blocks.
 constexpr int32_t kSortBlockSize = 260;
-// Longest re-selection key.
-constexpr int32_t kRsnKeyMax = 15;
 
 #ifdef VANDU_TEST_HOOKS
 // What the tests read of the latest sort (LastSortReport).
@@ -132,6 +129,9 @@ public:
                const KeyOrder& order)
         : lines_(lines), pivot_(pivot), spare_(spare), lineSize_(lineSize), keyOffset_(keyOffset),
           order_(order) {}
+    // The position of one line, followed through the exchanges; -1 none.
+    void Follow(int32_t k) { followed_ = k; }
+    int32_t Followed() const { return followed_; }
     Pivot PivotAt(int32_t k) {
         std::memcpy(pivot_, Line(k), lineSize_);
         return pivot_ + keyOffset_;
@@ -139,6 +139,10 @@ public:
     int32_t Compare(int32_t k, Pivot pivot) const { return order_(Line(k) + keyOffset_, pivot); }
     void Exchange(int32_t a, int32_t b) {
         if (a == b) return;
+        if (followed_ == a)
+            followed_ = b;
+        else if (followed_ == b)
+            followed_ = a;
         std::memcpy(spare_, Line(a), lineSize_);
         std::memcpy(Line(a), Line(b), lineSize_);
         std::memcpy(Line(b), spare_, lineSize_);
@@ -152,6 +156,7 @@ private:
     uint32_t lineSize_;
     uint32_t keyOffset_;
     KeyOrder order_;
+    int32_t followed_ = -1;
 };
 
 // Sorts positions lo..hi. After a partition the two parts are disjoint and
@@ -202,8 +207,17 @@ void PlaceLines(uint8_t* lines, LineEntry* entries, uint32_t count, uint32_t lin
     }
 }
 
+// Position that entries give the line first held at `line`; -1 when none.
+int32_t PlaceOf(const LineEntry* entries, uint32_t count, int32_t line) {
+    for (uint32_t p = 0; line >= 0 && p < count; ++p)
+        if (entries[p].line == static_cast<uint32_t>(line)) return static_cast<int32_t>(p);
+    return -1;
+}
+
 // Sorts lines lo..hi of list in g->sortBase, with the work blocks in g.
-void SortLines(Globals* g, const ListRec* list, int32_t lo, int32_t hi) {
+// *follow, a line's index before the sort, becomes that line's index after
+// it (a line outside lo..hi keeps its index).
+void SortLines(Globals* g, const ListRec* list, int32_t lo, int32_t hi, int32_t* follow) {
     ReportStart();
     if (!g->sortBase || !g->sortPivot || !g->sortSwap || g->sortKeyOffset < 0) return;
     const int32_t lastLine = LinesInBuffer(list) - 1;
@@ -217,9 +231,11 @@ void SortLines(Globals* g, const ListRec* list, int32_t lo, int32_t hi) {
     const KeyOrder cmp{g->foldOrder, static_cast<int32_t>(lineSize - keyOffset)};
     uint8_t* first = g->sortBase + static_cast<uint32_t>(lo) * lineSize;
     const uint32_t count = static_cast<uint32_t>(hi - lo) + 1;
+    const int32_t followed = *follow >= lo && *follow <= hi ? *follow - lo : -1;
 
     XPHandle indexBlock =
         count <= UINT32_MAX / sizeof(LineEntry) ? NewXPHandle(count * sizeof(LineEntry)) : nullptr;
+    int32_t place;
     {
         LockedHandle locked(indexBlock);
         if (LineEntry* entries = locked.as<LineEntry>()) {
@@ -228,35 +244,18 @@ void SortLines(Globals* g, const ListRec* list, int32_t lo, int32_t hi) {
                                KeyOrder{cmp.order, cmp.n - lead});
             lines.Enter(count);
             SortRange(lines, 0, static_cast<int32_t>(count - 1), 1);
+            place = PlaceOf(entries, count, followed);
             PlaceLines(first, entries, count, lineSize, g->sortSwap);
             ReportIndexed();
         } else {
             WholeLines lines(first, g->sortPivot, g->sortSwap, lineSize, keyOffset, cmp);
+            lines.Follow(followed);
             SortRange(lines, 0, static_cast<int32_t>(count - 1), 1);
+            place = lines.Followed();
         }
     }
     if (indexBlock) DisposeXPHandle(indexBlock);
-}
-
-// The RSN of the selected line as a length-prefixed key: its bytes from
-// rsnCol through the first space, at most 15, never beyond the line. Empty
-// when there is no selected line or the column lies beyond it.
-void ReselectionKey(const ListRec* list, const uint8_t* base, uint8_t* key) {
-    key[0] = 0;
-    const int32_t from = list->rsnCol - 1;
-    if (!base || list->selLine < 0 || list->selLine >= LinesInBuffer(list) || from < 0 ||
-        from >= list->lineSize)
-        return;
-    const uint8_t* rsn =
-        base + static_cast<uint32_t>(list->selLine) * static_cast<uint32_t>(list->lineSize) + from;
-    const int32_t room = std::min(kRsnKeyMax, list->lineSize - from);
-    int32_t n = 0;
-    while (n < room) {
-        const uint8_t c = rsn[n];
-        key[++n] = c;
-        if (c == ' ') break;
-    }
-    key[0] = static_cast<uint8_t>(n);
+    if (place >= 0) *follow = lo + place;
 }
 
 void ReleaseSortBlocks(Globals* g) {
@@ -290,24 +289,22 @@ bool DoQSort(Globals* g, ListRec* list, int16_t column) {
         plat::Beep(1500, 2);
         return false;
     }
-    uint8_t key[kRsnKeyMax + 1];
+    // The selection stays on its line: its index is followed through the sort.
+    int32_t selected = list->selLine;
     void* cursor;
     {
         LockedHandle locked(list->lines);
         g->sortBase = locked.bytes();
         g->sortKeyOffset = static_cast<int16_t>(column - 1);
-        ReselectionKey(list, g->sortBase, key);
-
         cursor = plat::ShowWaitCursor();
         list->sortCol = column;
-        SortLines(g, list, 0, list->lineCount - 1);
+        SortLines(g, list, 0, list->lineCount - 1, &selected);
     }
     g->sortBase = nullptr;
     plat::RestoreCursor(cursor);
     ReleaseSortBlocks(g);
 
-    const int32_t found = FindLine(g, true, list, list->rsnCol, key);
-    list->selLine = found >= 0 ? found : 0;
+    list->selLine = selected >= 0 && selected < LinesInBuffer(list) ? selected : 0;
     list->selStamp = FreshStamp(list->selStamp);
     return true;
 }

@@ -6,9 +6,9 @@
 
 struct Globals;
 
-// Sorts list (the current list) on the 1-based column and puts the selection
-// back on the line whose RSN was selected. Does nothing but beep, and returns
-// false, when its work blocks cannot be allocated.
+// Sorts list (the current list) on the 1-based column; the selection stays
+// on the line that was selected, at its new index. Does nothing but beep,
+// and returns false, when its work blocks cannot be allocated.
 bool DoQSort(Globals* g, ListRec* list, int16_t column);
 // Compares two keys of the current list over lineSize - sortKeyOffset bytes,
 // folded and signed: 1, -1 or 0.
