@@ -161,8 +161,9 @@ TEST_F(EditTest, BytesAfterTheLastWholeLineStayLast) {
     for (const char* rsn : {"0", "1", "2", "5"}) EXPECT_EQ(0, Run("RemoveLine", rsn).Status());
     EXPECT_EQ("3 CCC", Disk());
     EXPECT_EQ(0, Num("LineCount"));
-    EXPECT_EQ(0, Run("AddLine", "6 FFF").Status());
-    EXPECT_EQ("6 FFF\r\n3 CCC", Disk());
+    // A file of a partial line alone holds no line of the list's width.
+    EXPECT_EQ(9, Run("AddLine", "6 FFF").Status());
+    EXPECT_EQ("3 CCC", Disk());
 }
 
 TEST_F(EditTest, ParameterErrorsChangeNothing) {
@@ -227,14 +228,92 @@ TEST_F(EditTest, AFileNotInTheListsLinesIsNeverRewritten) {
     EXPECT_EQ(9, Run("RemoveLine", "11").Status());
     EXPECT_EQ("1 AAA\r\n2 BBB\r\n3 CCC\r\n4 DDD\r\n", Disk());
 
-    // A short line that the load lets pass (the last whole line's end is not
-    // checked there) or reports: an edit would overwrite the next line's bytes.
+    // A short line that the load reports: an edit would overwrite the next
+    // line's bytes.
     const std::string shortLine = "11 ADAMS   \r\n12 BAKER  \r\n13 MILLER  \r\n";
-    LoadLines(shortLine);
+    EXPECT_EQ(9, load(shortLine));
     EXPECT_EQ(9, Run("EditLine", "12 BAKER X").Status());
     EXPECT_EQ(9, load(shortLine + "14 YOUNG   \r\n"));
     EXPECT_EQ(9, Run("AddLine", "10 ABEL").Status());
     EXPECT_EQ(shortLine + "14 YOUNG   \r\n", Disk());
+    EXPECT_EQ(1, Num("IsCurrent"));
+}
+
+// A text is written only as whole lines of text: a line end or NUL in it, a
+// list whose lines hold no text, and a file that the list has not read in
+// the text's width are refused, and nothing changes.
+TEST_F(EditTest, WhatIsWrittenIsWholeLinesOfText) {
+    LoadLines(kPeople);
+    for (const std::string bad : {std::string("14 AA\rBB"), std::string("14 AA\nBB"),
+                                  std::string("14 AA\0BB", 8)}) {
+        for (const char* command : {"AddLine", "EditLine"}) {
+            const auto r = Run(command, command[0] == 'E' ? "12" + bad.substr(2) : bad);
+            EXPECT_EQ(3, r.Status()) << command;
+            EXPECT_EQ("text holds a line end or NUL - param#2", r.errorText);
+        }
+    }
+    EXPECT_EQ(kPeople, Disk());
+    EXPECT_EQ(0, Run("RemoveLine", "12 \r").Status());  // writes no text
+
+    // Lines of a line end alone hold no text.
+    LoadLines("\r\n", 1, 1);
+    for (const char* command : {"AddLine", "EditLine"}) {
+        const auto r = Run(command, "1 x");
+        EXPECT_EQ(3, r.Status()) << command;
+        EXPECT_EQ("the list's lines hold no text - param#2", r.errorText);
+    }
+    EXPECT_EQ("\r\n", Disk());
+
+    // Two names loaded on one empty file: the second adds in the width that
+    // the first fixed, or not at all.
+    LoadLines("", 1, 1);
+    ASSERT_EQ(0, Call("LoadList", {Arg::Text("q"), Arg::Text(path), Arg::Num(1), Arg::Num(1)})
+                     .Status());
+    EXPECT_EQ(0, Run("AddLine", "1 x").Status());
+    EXPECT_EQ(9, Call("AddLine", {Arg::Text("q"), Arg::Text("2 yy")}).Status());
+    EXPECT_EQ(0, Call("AddLine", {Arg::Text("q"), Arg::Text("2 y")}).Status());
+    EXPECT_EQ("1 x\r\n2 y\r\n", Disk());
+    // A file of one record without its line end holds no line of the width.
+    testfiles::WriteBytes(path, "1  apple");
+    EXPECT_EQ(9, Call("LoadList", {Arg::Text("q"), Arg::Text(path), Arg::Num(1), Arg::Num(1)})
+                     .Status());
+    EXPECT_EQ(9, Call("AddLine", {Arg::Text("q"), Arg::Text("2  berry")}).Status());
+    EXPECT_EQ("1  apple", Disk());
+}
+
+// Lines placed and moved by their whole sort text; an edit moves its own
+// line, to the place an AddLine of its text would take, and no other line.
+TEST_F(EditTest, AnEditMovesItsOwnLineAndNoOther) {
+    const std::string shared(32, 'S');
+    auto line = [&](const std::string& rsn, const std::string& sort) {
+        return rsn + " " + sort + std::string(40 - sort.size(), ' ') + "\r\n";
+    };
+    // RSNs of 16 characters from column 1, the sort text from column 18;
+    // the two EQUAL lines may never change places.
+    const std::string bytes =
+        line("INV-2024-0000001", "EQUAL") + line("INV-2024-0000009", "EQUAL") +
+        line("INV-2024-0000002", shared + "B") + line("INV-2024-0000003", shared + "D") +
+        line("INV-2024-0000004", "ZED");
+    LoadLines(bytes, 18, 1);
+    // The 33rd character decides.
+    EXPECT_EQ(0, Run("AddLine", "INV-2024-0000005 " + shared + "C").Status());
+    EXPECT_EQ(4, Num("SelectedLine"));
+    EXPECT_EQ(0, Run("EditLine", "INV-2024-0000002 " + shared + "E").Status());
+    EXPECT_EQ(5, Num("SelectedLine"));
+    EXPECT_EQ(line("INV-2024-0000001", "EQUAL") + line("INV-2024-0000009", "EQUAL") +
+                  line("INV-2024-0000005", shared + "C") + line("INV-2024-0000003", shared + "D") +
+                  line("INV-2024-0000002", shared + "E") + line("INV-2024-0000004", "ZED"),
+              Disk());
+    // Moved up, before the lines of an equal sort text.
+    EXPECT_EQ(0, Run("EditLine", "INV-2024-0000004 EQUAL").Status());
+    EXPECT_EQ(1, Num("SelectedLine"));
+    EXPECT_EQ("INV-2024-0000004 EQUAL", Line(1).substr(0, 22));
+    EXPECT_EQ("INV-2024-0000001 EQUAL", Line(2).substr(0, 22));
+    EXPECT_EQ("INV-2024-0000009 EQUAL", Line(3).substr(0, 22));
+    // In order with its neighbours (equal when folded): it stays.
+    EXPECT_EQ(0, Run("EditLine", "INV-2024-0000001 equal").Status());
+    EXPECT_EQ(2, Num("SelectedLine"));
+    EXPECT_EQ("INV-2024-0000001 equal", Line(2));
     EXPECT_EQ(1, Num("IsCurrent"));
 }
 

@@ -1,6 +1,8 @@
 // LoadList and UnloadList through the entry point.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "host.h"
 #include "support/files.h"
 #include "support/list_host.h"
@@ -55,9 +57,10 @@ TEST_F(LoadTest, PartialLinesAndShortLines) {
     EXPECT_EQ(9, r.Status());
     EXPECT_EQ(3, Value("LineCount", "a"));
     EXPECT_EQ(8, Value("LineSize", "a"));
-    // The same fault in the second of three lines is not seen.
-    EXPECT_EQ(0, LoadFile("a", File("abcdef\r\nghijk\r\nmnopqr\r\n")).Status());
-    EXPECT_EQ(2, host_->Variable("n").number);
+    // The same fault in the second of three lines, the last whole line: the
+    // third record would be swallowed into the second.
+    EXPECT_EQ(9, LoadFile("a", File("abcdef\r\nghijk\r\nmnopqr\r\n")).Status());
+    EXPECT_EQ(2, Value("LineCount", "a"));
 }
 
 TEST_F(LoadTest, MalformedFilesLoadWithoutLines) {
@@ -126,6 +129,37 @@ TEST_F(LoadTest, MissingFileKeepsTheListWithoutLines) {
     EXPECT_EQ(2, Value("LineCount", "a"));
     EXPECT_EQ(0, host_->Call("UnloadList", {Arg::Text("first")}).Status());
     EXPECT_EQ(2, Value("LineCount", "a"));
+}
+
+// A list keeps the full form of its path: a working folder that moves (a
+// file dialog does that) does not move the list to another file, and a path
+// whose full form does not fit is refused rather than cut to another file's.
+TEST_F(LoadTest, AListKeepsTheFileItWasLoadedFrom) {
+    namespace fs = std::filesystem;
+    const fs::path was = fs::current_path();
+    const fs::path a = fs::path(dir_.path()) / "a", b = fs::path(dir_.path()) / "b";
+    fs::create_directory(a);
+    fs::create_directory(b);
+    testfiles::WriteBytes((a / "c.txt").string(), "1 x\r\n");
+    testfiles::WriteBytes((b / "c.txt").string(), "7 y\r\n");
+    fs::current_path(a);
+    const int16_t loaded = LoadFile("c", "c.txt").Status();
+    fs::current_path(b);
+    const int16_t added = host_->Call("AddLine", {Arg::Text("c"), Arg::Text("2 z")}).Status();
+    fs::current_path(was);
+    EXPECT_EQ(0, loaded);
+    EXPECT_EQ(0, added);
+    EXPECT_EQ("1 x\r\n2 z\r\n", testfiles::ReadBytes((a / "c.txt").string()));
+    EXPECT_EQ("7 y\r\n", testfiles::ReadBytes((b / "c.txt").string()));
+
+    // Full paths of 255 characters fit; of 256, refused, and no list made.
+    const size_t base = dir_.File("").size();
+    const auto r = LoadFile("long", dir_.File(std::string(256 - base, 'p')));
+    EXPECT_EQ(3, r.Status());
+    EXPECT_EQ("path too long - param#2", r.errorText);
+    EXPECT_EQ(-5, Value("LineCount", "long"));
+    EXPECT_EQ(8, LoadFile("long", dir_.File(std::string(255 - base, 'p'))).Status());
+    EXPECT_EQ(0, Value("LineCount", "long"));
 }
 
 TEST_F(LoadTest, NamesAreExactAndUnloadClosesTheGap) {

@@ -40,8 +40,8 @@ protected:
     std::string TextOf(const std::string& rsn) {
         const auto r = Call("LineText", {Arg::Text("r"), Arg::Num(-1), Arg::Num(GetParam()),
                                          Arg::Num(200), Arg::Text(rsn)});
-        return r.value.kind == vhost::Value::kText ? r.value.text
-                                                   : std::to_string(static_cast<int>(r.value.number));
+        if (r.value.kind == vhost::Value::kText) return r.value.text;
+        return std::to_string(static_cast<int>(r.value.number));
     }
     std::string Disk() { return testfiles::ReadBytes(path_); }
     // The records of the file, lead and padding removed.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/list_host.h"
 
 using vhost::Arg;
@@ -142,6 +143,35 @@ TEST_F(TransferTest, ListsWithoutLinesEmptyTheHostList) {
     EXPECT_EQ(11, Put({{"c", 1, 5}}, "missing").Status());
     EXPECT_EQ(0, Hl().LineCount());
     EXPECT_EQ(11, Put({{"c", 1, 5}}, "unknown").Status());
+}
+
+// A host whose cell request runs a command of the external: the transfer
+// writes nothing into the list's buffer, goes on by line number over the
+// lines there are now, and stops with 5 when the list is gone.
+TEST_F(TransferTest, ACommandRunDuringTheTransferIsSafe) {
+    const std::string path = PathOf("L");
+    ASSERT_EQ(0, LoadBytes("L", kThreeLines));
+    int32_t cells = 0;
+    host().OnListCell([&](int32_t) {
+        if (++cells == 1) {
+            // Reloaded from a file of two lines, and a line added to it.
+            testfiles::WriteBytes(path, "a1 new   \r\nb2 newer \r\n");
+            EXPECT_EQ(0, LoadFile("L"));
+            EXPECT_EQ(0, Command("AddLine", "L", Arg::Text("a0 added")));
+        }
+    });
+    ASSERT_EQ(0, Put({{"line", 1, 9}}).Status());
+    EXPECT_EQ((Cells{"a1 zulu  ", "a1 new   ", "b2 newer "}), Column("line"));
+    EXPECT_EQ("a0 added \r\na1 new   \r\nb2 newer \r\n", testfiles::ReadBytes(path));
+
+    cells = 0;
+    host().OnListCell([&](int32_t) {
+        if (++cells == 2) EXPECT_EQ(0, Call("UnloadList", {Arg::Text("L")}).Status());
+    });
+    const auto r = Put({{"line", 1, 9}});
+    EXPECT_EQ(11, r.Status());
+    EXPECT_EQ("L", r.errorText);
+    EXPECT_EQ(2, cells);
 }
 
 }  // namespace

@@ -39,3 +39,34 @@ int32_t ParamText(const Globals* g, int32_t n, int32_t maxLen, uint8_t* buf) {
     buf[len + 1] = '\0';
     return len;
 }
+
+int32_t ParamCText(const Globals* g, int32_t n, char* buf, int32_t cap) {
+    if (cap <= 0) return 0;
+    // Cleared first, and ended whatever the host writes.
+    std::memset(buf, 0, static_cast<size_t>(cap));
+    if (IsValueFunction(g->funcId))
+        GetFuncParm(Ref(n), kTypeCText, cap, buf, g->callback);
+    else
+        GetFldVal(Ref(n), kTypeCText, cap, buf, g->callback);
+    buf[cap - 1] = '\0';
+    return static_cast<int32_t>(std::strlen(buf));
+}
+
+CallState SaveCall(const Globals* g) {
+    CallState call;
+    call.callback = g->callback;
+    call.paramCount = g->paramCount;
+    call.funcId = g->funcId;
+    std::memcpy(call.listName, g->listName, sizeof call.listName);
+    return call;
+}
+
+void RestoreCall(Globals* g, const CallState& call) {
+    g->callback = call.callback;
+    g->paramCount = call.paramCount;
+    g->funcId = call.funcId;
+    std::memcpy(g->listName, call.listName, sizeof call.listName);
+    g->errorNum = 0;
+    g->errorParam = 0;
+    g->errorText = nullptr;
+}

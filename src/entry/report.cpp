@@ -4,6 +4,7 @@
 
 #include "entry/globals.h"
 #include "lists/commands.h"
+#include "lists/error_texts.h"
 
 namespace {
 void AppendText(uint8_t* buf, size_t* len, const char* text) {
@@ -15,11 +16,11 @@ void AppendText(uint8_t* buf, size_t* len, const char* text) {
 int16_t StatusOfResult(Globals* g, int16_t r) {
     switch (r) {
         case kListEmpty:
-            g->errorText = "list empty";
-            return 10;
+            g->errorText = errtext::kListEmpty.text;
+            return errtext::kListEmpty.status;
         case kLineNotFound:
-            g->errorText = "line not found";
-            return 10;
+            g->errorText = errtext::kLineNotFound.text;
+            return errtext::kLineNotFound.status;
         case kOutOfMemory:
             return 8;
         case kListNotLoaded:

@@ -13,11 +13,11 @@
 #include "entry/globals.h"
 #include "entry/params.h"
 #include "lists/commands.h"
+#include "lists/error_texts.h"
 #include "lists/line_division.h"
 #include "lists/registry.h"
 #include "lists/rsn.h"
 #include "lists/search.h"
-#include "lists/sort.h"
 #include "platform/platform.h"
 
 namespace {
@@ -25,7 +25,6 @@ namespace {
 enum EditKind { kAdd, kEdit, kRemove };
 
 constexpr uint64_t kMaxFileSize = 0x7FFFFFFFull;
-constexpr int32_t kSortKeyMax = 31;
 
 // One editing command's state between its steps.
 struct Edit {
@@ -94,11 +93,26 @@ int16_t WriteFailed(Edit* e, uint32_t err) {
     return static_cast<int16_t>(err);
 }
 
-// Cuts AddLine's sort key out of the line image in textBuf into textBuf2:
-// the image's bytes from fileSortCol on, at most 31.
+// Whether a text holds a byte that ends a line (CR, LF) or the first line
+// (NUL) of a list file.
+bool HoldsLineEnd(const uint8_t* text, int32_t len) {
+    for (int32_t k = 0; k < len; ++k)
+        if (text[k] == 0x0D || text[k] == 0x0A || text[k] == 0) return true;
+    return false;
+}
+
+// Refuses the parameter with its number and the text that says why.
+int16_t ParamRefused(Globals* g, int16_t param, const ErrorText& why) {
+    g->errorParam = param;
+    g->errorText = why.text;
+    return kParamError;
+}
+
+// The sort key of the line image in textBuf: its bytes from fileSortCol to
+// the end of the line, into textBuf2 (the whole sort text decides a line's
+// place, as it decides the file's order).
 void CutSortKey(Globals* g, const ListRec* list) {
-    const int32_t avail = list->lineSize - list->fileSortCol + 1;
-    const int32_t n = avail < kSortKeyMax ? avail : kSortKeyMax;
+    const int32_t n = list->lineSize - list->fileSortCol + 1;
     g->textBuf2[0] = static_cast<uint8_t>(n);
     std::memcpy(g->textBuf2 + 1, g->textBuf + list->fileSortCol, static_cast<size_t>(n));
 }
@@ -160,13 +174,15 @@ int16_t Reread(Edit* e) {
 // Whether the file's bytes in the list's buffer are lines of the list's
 // width: the first line's line end where the width puts it, and every whole
 // line ending in the terminator. Bytes after the last whole line are no line
-// and pass. A file cut at other places would be rewritten with its lines cut
-// apart (a width taken from the text of a list whose load failed, another
+// and pass; a file that is not empty needs one whole line at least. A file cut
+// at other places would be rewritten with its lines cut apart or hidden as a
+// partial line (a width taken from the text of a list without lines, another
 // program's lines of another width, a short line that the load let pass).
 bool CopyIsWholeLines(const Edit* e) {
     const ListRec* l = e->list;
+    if (e->fileSize == 0) return true;
+    // A file shorter than one line of the width holds no line of it.
     const int32_t whole = static_cast<int32_t>(e->fileSize / static_cast<uint32_t>(l->lineSize));
-    if (whole == 0) return true;
     LockedHandle locked(l->lines);
     const uint8_t* buf = locked.bytes();
     int16_t lineSize = 0;
@@ -183,11 +199,20 @@ int16_t Prepare(Edit* e) {
     Globals* g = e->g;
     ListRec* l = e->list;
     if (g->paramCount < 2) return kParamError;
-    if (ParamText(g, 2, 255, g->textBuf) == 0) return kParamError;
+    const int32_t len = ParamText(g, 2, 255, g->textBuf);
+    if (len == 0) return kParamError;
+    const bool writesText = e->kind != kRemove;
+    // A line end or NUL in a text would end the line in the file early.
+    if (writesText && HoldsLineEnd(g->textBuf + 1, len))
+        return ParamRefused(g, 2, errtext::kLineEndInText);
     if (e->kind != kAdd) CutRsnKey(g, l);
     if (!PrepLine(g, l)) return kParamError;
     // The key column must lie within the line.
     if ((e->kind == kAdd ? l->fileSortCol : l->rsnCol) > l->lineSize) return kParamError;
+    // Lines of no characters (a file of line ends alone) would take the
+    // text and keep none of it.
+    if (writesText && l->lineSize <= TerminatorLength(l->terminator))
+        return ParamRefused(g, 2, errtext::kNoTextWidth);
     if (e->kind == kAdd) CutSortKey(g, l);
     int16_t r = OpenListFile(l, &e->file, true);
     if (r != kOk) return r;
@@ -217,6 +242,20 @@ int16_t Prepare(Edit* e) {
 
 uint8_t* LineAt(uint8_t* base, const ListRec* l, int32_t i) {
     return base + static_cast<size_t>(i) * static_cast<uint32_t>(l->lineSize);
+}
+
+// Takes line `from` out, moves the lines between it and `to` by one line
+// into its place, and puts `line` (lineSize bytes) at `to`. Moving back
+// (to, from) with the old line undoes it.
+void MoveLine(uint8_t* base, const ListRec* l, int32_t from, int32_t to, const uint8_t* line) {
+    const size_t size = static_cast<uint32_t>(l->lineSize);
+    if (from < to)
+        std::memmove(LineAt(base, l, from), LineAt(base, l, from + 1),
+                     static_cast<size_t>(to - from) * size);
+    else if (to < from)
+        std::memmove(LineAt(base, l, to + 1), LineAt(base, l, to),
+                     static_cast<size_t>(from - to) * size);
+    std::memcpy(LineAt(base, l, to), line, size);
 }
 
 // Writes the buffer's first newSize bytes over the file and gives the file
@@ -271,7 +310,7 @@ int16_t DoAddLine(Globals* g) {
 
 int16_t DoEditLine(Globals* g) {
     Edit e = Begin(g, kEdit);
-    int16_t r = Prepare(&e);
+    const int16_t r = Prepare(&e);
     if (r != kOk) return Fail(&e, r);
     ListRec* l = e.list;
 
@@ -279,57 +318,28 @@ int16_t DoEditLine(Globals* g) {
     const int32_t p = FindRsn(g, l, g->textBuf2 + 1, g->textBuf2[0]);
     if (p < 0) return Fail(&e, kLineNotFound);
 
-    const int32_t size = l->lineSize;
-    l->selLine = p;
-    l->selStamp = l->changeStamp = FreshStamp(l->selStamp);
-    uint32_t err = 0;
-    uint8_t* oldFile = nullptr;
+    // The line takes the new text and, when its sort text puts it out of
+    // order, moves to its place; the file keeps its length.
+    const uint8_t* image = g->textBuf + 1;
+    const int32_t to = PlaceOfEditedLine(g, l, p, image);
+    uint32_t err;
     {
+        uint8_t oldLine[kMaxImageSize];
         LockedHandle locked(l->lines);
         uint8_t* base = locked.bytes();
-        uint8_t* line = LineAt(base, l, p);
-        int32_t n = size - l->fileSortCol;
-        if (n > 28) n = 28;
-        const bool keyChanged =
-            n > 0 && std::memcmp(line + l->fileSortCol - 1, g->textBuf + 1 + l->fileSortCol - 1,
-                                 static_cast<size_t>(n)) != 0;
-
-        // What a failure puts back: the old line, or the whole old content
-        // when a re-sort is to move the lines.
-        uint8_t oldLine[kMaxImageSize];
-        std::memcpy(oldLine, line, static_cast<size_t>(size));
-        if (keyChanged) {
-            oldFile = static_cast<uint8_t*>(NewXPPointer(e.fileSize));
-            if (oldFile)
-                std::memcpy(oldFile, base, e.fileSize);
-            else
-                r = kOutOfMemory;
-        }
-        if (r == kOk) {
-            std::memcpy(line, g->textBuf + 1, static_cast<size_t>(size));
-            if (keyChanged) {
-                locked.Unlock();
-                // Written unsorted, the file would lose its order: a sort
-                // that cannot run fails the command before the file is touched.
-                if (!DoQSort(g, l, l->fileSortCol)) r = kOutOfMemory;
-                base = locked.Lock();
-            }
-            // The file keeps its length: the same number of bytes are rewritten.
-            if (r == kOk) err = WriteBack(&e, base, e.fileSize);
-            if (r != kOk || err != 0) {
-                if (oldFile)
-                    std::memcpy(base, oldFile, e.fileSize);
-                else
-                    std::memcpy(line, oldLine, static_cast<size_t>(size));
-                if (err != 0) RestoreFile(&e, base);
-            }
+        std::memcpy(oldLine, LineAt(base, l, p), static_cast<uint32_t>(l->lineSize));
+        MoveLine(base, l, p, to, image);
+        err = WriteBack(&e, base, e.fileSize);
+        if (err != 0) {
+            MoveLine(base, l, to, p, oldLine);
+            RestoreFile(&e, base);
         }
     }
-    DisposeXPPointer(oldFile);
-    if (r != kOk) return Fail(&e, r);
     if (err != 0) return WriteFailed(&e, err);
     Finish(&e);
+    l->selLine = to;
     l->sortCol = l->fileSortCol;
+    l->selStamp = l->changeStamp = FreshStamp(l->selStamp);
     return kOk;
 }
 

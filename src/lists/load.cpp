@@ -5,6 +5,7 @@
 #include "entry/globals.h"
 #include "entry/params.h"
 #include "lists/commands.h"
+#include "lists/error_texts.h"
 #include "lists/line_division.h"
 #include "lists/registry.h"
 #include "platform/platform.h"
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr uint64_t kMaxFileSize = 0x7FFFFFFFull;  // below 2 GiB
+constexpr uint32_t kMaxPath = 255;                 // characters a list record keeps
+constexpr int32_t kPathParamMax = 1024;            // room for a path parameter
 
 // Resizes the locked list table to hold count records, keeping it locked.
 // False, with the table as before, when the block cannot be resized.
@@ -50,7 +53,7 @@ void DropLines(ListRec* l) {
 
 // Divides the buffer into lines from the first line's terminator.
 // Returns 0, or 9 when the first line has no terminator, begins with a NUL
-// before its terminator, is too long for the line size, or a later line does
+// before its terminator, is too long for the line size, or a whole line does
 // not end with the terminator (the lines stay divided then).
 int16_t DivideLines(ListRec* l, const uint8_t* buf, uint32_t size) {
     int16_t lineSize = 0;
@@ -59,10 +62,11 @@ int16_t DivideLines(ListRec* l, const uint8_t* buf, uint32_t size) {
     l->terminator = term;
     l->lineSize = lineSize;
     l->lineCount = static_cast<int32_t>(size / static_cast<uint32_t>(lineSize));
-    // The last line's end is not checked: a last line cut short is a
-    // partial line, not a fault.
-    const int32_t checked = l->lineCount - 1;
-    return FirstUnendedLine(buf, checked, lineSize, term) < checked ? kUnequalLines : kOk;
+    // Every whole line, the last included, ends in the terminator: a short
+    // line anywhere would join the next record to it. Only bytes after the
+    // last whole line may lack a line end (a partial line).
+    return FirstUnendedLine(buf, l->lineCount, lineSize, term) < l->lineCount ? kUnequalLines
+                                                                                : kOk;
 }
 
 }  // namespace
@@ -72,11 +76,22 @@ int16_t DoLoadList(Globals* g) {
         g->errorParam = 4;
         return kParamError;
     }
-    uint8_t* path = g->textBuf;
-    if (ParamText(g, 2, 255, path) == 0) {
+    // The path as given, with room to see one longer than a list keeps, and
+    // its full form: the list keeps its file when the working folder moves.
+    char given[kPathParamMax];
+    if (ParamCText(g, 2, given, sizeof given) == 0) {
         g->errorParam = 2;
         return kParamError;
     }
+    uint8_t* path = g->textBuf;
+    const uint32_t pathLen = plat::FullPath(given, reinterpret_cast<char*>(path + 1), kMaxPath + 1);
+    if (pathLen > kMaxPath) {
+        g->errorParam = 2;
+        g->errorText = errtext::kPathTooLong.text;
+        return kParamError;
+    }
+    if (pathLen == 0) return kCannotOpen;
+    path[0] = static_cast<uint8_t>(pathLen);
     const int16_t sortCol = ParamInt(g, 3);
     if (sortCol <= 0) {
         g->errorParam = 3;

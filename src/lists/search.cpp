@@ -25,7 +25,43 @@ inline int32_t CompareWindow(const int8_t* order, const uint8_t* window, const i
     return 0;
 }
 
+// The first of lines from..to - 1 whose window is equal to or greater than
+// the folded key (n bytes, within every line); `to` when none is.
+int32_t FirstNotBelow(const int8_t* order, const uint8_t* base, int32_t size, int32_t offset,
+                      const int8_t* key, int32_t n, int32_t from, int32_t to) {
+    const uint8_t* w = base + static_cast<size_t>(from) * static_cast<uint32_t>(size) + offset;
+    for (int32_t i = from; i < to; ++i, w += size)
+        if (CompareWindow(order, w, key, n) >= 0) return i;
+    return to;
+}
+
 }  // namespace
+
+int32_t PlaceOfEditedLine(Globals* g, ListRec* list, int32_t p, const uint8_t* image) {
+    const int32_t count = LinesInBuffer(list);
+    const int32_t size = list->lineSize;
+    const int32_t offset = list->fileSortCol - 1;
+    const int32_t n = size - offset;
+    if (p < 0 || p >= count || n <= 0 || n > kMaxImageSize) return p;
+    int8_t key[kMaxImageSize];
+    for (int32_t k = 0; k < n; ++k) key[k] = g->foldOrder[image[offset + k]];
+
+    LockedHandle locked(list->lines);
+    const uint8_t* base = locked.bytes();
+    if (!base) return p;
+    const int8_t* order = g->foldOrder;
+    auto window = [&](int32_t i) {
+        return base + static_cast<size_t>(i) * static_cast<uint32_t>(size) + offset;
+    };
+    // Out of order with the line before it: it goes among the lines before.
+    if (p > 0 && CompareWindow(order, window(p - 1), key, n) > 0)
+        return FirstNotBelow(order, base, size, offset, key, n, 0, p);
+    // Out of order with the line after it: among the lines after, which move
+    // up by one to fill its place.
+    if (p + 1 < count && CompareWindow(order, window(p + 1), key, n) < 0)
+        return FirstNotBelow(order, base, size, offset, key, n, p + 1, count) - 1;
+    return p;
+}
 
 int32_t FindLine(Globals* g, bool exact, ListRec* list, int16_t startCol, uint8_t* searchText) {
     const int32_t n = searchText[0];

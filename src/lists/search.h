@@ -16,6 +16,14 @@ int32_t FindLine(Globals* g, bool exact, ListRec* list, int16_t startCol, uint8_
 // Longest line image that the editing commands can build (the text buffer).
 constexpr int32_t kMaxImageSize = 255;
 
+// The index that line p takes when its content becomes `image` (a line image
+// of the list's width) and the file is to stay in order on fileSortCol,
+// comparing whole sort texts: p itself while it is in order with the lines
+// next to it; else the place that AddLine would give a new line of that sort
+// text (before the lines of an equal one), the lines in between moving up or
+// down by one. No other line changes place.
+int32_t PlaceOfEditedLine(Globals* g, ListRec* list, int32_t p, const uint8_t* image);
+
 // Turns the text in g->textBuf into a line image of exactly lineSize bytes
 // (padded or cut, terminator appended); a list without lines takes its
 // lineSize (text length + 2) and CR LF from it. Returns false, changing

@@ -8,6 +8,7 @@
 #include "host/memory.h"
 #include "lists/commands.h"
 #include "lists/linespan.h"
+#include "lists/registry.h"
 #include "platform/platform.h"
 
 namespace {
@@ -48,28 +49,15 @@ void LoadRange(const Globals* g, int32_t k, int16_t* first, int16_t* last) {
     *last = pair[1];
 }
 
-// Hands the host one cell as a NUL-terminated text. The NUL takes the place
-// of the byte after the span for the duration of the request when that byte
-// lies inside the buffer; a span that ends at the buffer's end is copied into
-// scratch instead.
-void SendCell(const Globals* g, int32_t line1, int16_t columnRef, uint8_t* buf, uint32_t bufSize,
-              LineSpan span, char* scratch) {
-    static const char kEmpty[] = "";
-    if (span.length == 0) {
-        SetLstVal(kHostListRef, line1, columnRef, kTypeCText, kEmpty, g->callback);
-        return;
-    }
-    const uint32_t after = span.offset + span.length;
-    if (after < bufSize) {
-        const uint8_t kept = buf[after];
-        buf[after] = '\0';
-        SetLstVal(kHostListRef, line1, columnRef, kTypeCText, buf + span.offset, g->callback);
-        buf[after] = kept;
-        return;
-    }
-    std::memcpy(scratch, buf + span.offset, span.length);
-    scratch[span.length] = '\0';
-    SetLstVal(kHostListRef, line1, columnRef, kTypeCText, scratch, g->callback);
+
+// The list the call names, found again after a host request; null, with the
+// name as the error text (as for a name that is not loaded), when a nested
+// call has unloaded it. The call's own state is put back first.
+ListRec* ListAgain(Globals* g, const CallState& call) {
+    RestoreCall(g, call);
+    g->curListIndex = FindList(g, &g->curList, call.listName);
+    if (!g->curList) g->errorText = reinterpret_cast<const char*>(g->listName + 1);
+    return g->curList;
 }
 
 }  // namespace
@@ -81,43 +69,69 @@ int16_t DoListToList(Globals* g) {
 
     const int32_t ranges = RangeCount(g->paramCount);
     StoreRanges(g, ranges);
+    // Kept here too: a nested call may use the scratch text.
+    int16_t first[kMaxRanges], last[kMaxRanges];
+    for (int32_t k = 0; k < ranges; ++k) LoadRange(g, k, &first[k], &last[k]);
 
-    DoListOp(kListOpClear, kHostListRef, 0, g->callback);
-    DoListOp(kListOpSetLineCount, kHostListRef, list->lineCount, g->callback);
+    // Every host request below may run a command of the external that
+    // reloads, edits or unloads the list: after each one the list and its
+    // buffer are found again, and a cell is copied out before it is sent.
+    const CallState call = SaveCall(g);
+    const int32_t lines = list->lineCount;
+    // The cell copy is had before the host list is touched, so that a lack
+    // of memory leaves it as it was.
+    uint32_t room = static_cast<uint32_t>(list->lineSize > 0 ? list->lineSize : 0) + 1;
+    char* cell = static_cast<char*>(NewXPPointer(room));
+    if (!cell) return kOutOfMemory;
+    DoListOp(kListOpClear, kHostListRef, 0, call.callback);
+    DoListOp(kListOpSetLineCount, kHostListRef, lines, call.callback);
     // The host reports the list's new size through "#LN". An application
     // without that variable gives no way to confirm the size, so only an
     // empty list can go; reference 0 is not sent to the host.
-    const int32_t hostLines = g->lineNumRef != 0 ? GetFldLong(g->lineNumRef, g->callback) : 0;
-    if (hostLines != list->lineCount) return kOutOfMemory;
-    if (!list->lines) return kListNotLoaded;
-
-    const int32_t lineSize = list->lineSize;
-    const uint32_t bufSize = SizeXPHandle(list->lines);
-    // A span can end at the buffer's end only when the lines fill it (the
-    // editing commands may leave no spare bytes); those cells need a copy.
-    char* scratch = nullptr;
-    if (list->lineCount > 0 && lineSize > 0 &&
-        static_cast<uint64_t>(list->lineCount) * static_cast<uint32_t>(lineSize) >= bufSize) {
-        scratch = static_cast<char*>(NewXPPointer(static_cast<uint32_t>(lineSize) + 1));
-        if (!scratch) return kOutOfMemory;
+    const int32_t hostLines = g->lineNumRef != 0 ? GetFldLong(g->lineNumRef, call.callback) : 0;
+    list = ListAgain(g, call);
+    int16_t result = kOk;
+    if (!list)
+        result = kListNotLoaded;
+    else if (hostLines != lines)
+        result = kOutOfMemory;
+    else if (!list->lines)
+        result = kListNotLoaded;
+    if (result != kOk) {
+        DisposeXPPointer(cell);
+        return result;
     }
-
     void* previousCursor = plat::ShowWaitCursor();
-    bool loaded;
-    {
-        LockedHandle locked(list->lines);
-        uint8_t* buf = locked.bytes();
-        loaded = buf != nullptr;
-        for (int32_t i = 0; loaded && i < list->lineCount; ++i) {
-            for (int32_t k = 0; k < ranges; ++k) {
-                int16_t first, last;
-                LoadRange(g, k, &first, &last);
-                const LineSpan span = ColumnSpan(bufSize, lineSize, i, first, last);
-                SendCell(g, i + 1, ColumnRef(k), buf, bufSize, span, scratch);
+    for (int32_t i = 0; i < lines && result == kOk; ++i) {
+        // Lines that a nested call removed are not sent.
+        if (i >= LinesInBuffer(list)) break;
+        for (int32_t k = 0; k < ranges && result == kOk; ++k) {
+            const uint32_t lineSize = static_cast<uint32_t>(list->lineSize);
+            if (room < lineSize + 1) {  // a nested call made the lines wider
+                DisposeXPPointer(cell);
+                room = lineSize + 1;
+                cell = static_cast<char*>(NewXPPointer(room));
+                if (!cell) {
+                    result = kOutOfMemory;
+                    break;
+                }
             }
+            {
+                LockedHandle locked(list->lines);
+                const LineSpan span = ColumnSpan(SizeXPHandle(list->lines), list->lineSize, i,
+                                                 first[k], last[k]);
+                std::memcpy(cell, locked.bytes() + span.offset, span.length);
+                cell[span.length] = '\0';
+            }
+            SetLstVal(kHostListRef, i + 1, ColumnRef(k), kTypeCText, cell, call.callback);
+            list = ListAgain(g, call);
+            if (!list || !list->lines)
+                result = kListNotLoaded;
+            else if (i >= LinesInBuffer(list))
+                break;
         }
     }
     plat::RestoreCursor(previousCursor);
-    if (scratch) DisposeXPPointer(scratch);
-    return loaded ? kOk : kListNotLoaded;
+    DisposeXPPointer(cell);
+    return result;
 }

@@ -23,6 +23,12 @@ constexpr uint32_t kErrHandleEof = 38;
 constexpr uint32_t kErrDiskFull = 112;
 constexpr uint32_t kErrIoDevice = 1117;
 
+// The full form of a path: a relative one joined to the working folder (on
+// Win32 as GetFullPathNameA forms it; on POSIX joined as written, no link
+// resolved). Returns its length, and writes it with a NUL into out when it
+// fits in cap bytes; 0 when it cannot be formed.
+uint32_t FullPath(const char* path, char* out, uint32_t cap);
+
 // Opens an existing file. Other readers are admitted, other writers refused.
 // forWrite asks for read and write access. Returns 0 or a system error code;
 // *out is null on failure.

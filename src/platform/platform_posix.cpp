@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <climits>
 #include <cstring>
+#include <string>
 
 #include <catalogue.h>
 
@@ -38,6 +40,20 @@ uint32_t FromErrno(int e) {
 constexpr uint64_t kEpochDelta = 116444736000000000ULL;
 
 }  // namespace
+
+uint32_t FullPath(const char* path, char* out, uint32_t cap) {
+    std::string full;
+    if (path[0] != '/') {
+        char cwd[PATH_MAX];
+        if (!::getcwd(cwd, sizeof cwd)) return 0;
+        full = cwd;
+        if (full.back() != '/') full += '/';
+    }
+    full += path;
+    const uint32_t n = static_cast<uint32_t>(full.size());
+    if (n < cap) std::memcpy(out, full.c_str(), n + 1);
+    return n;
+}
 
 uint32_t OpenFile(const char* path, bool forWrite, FileHandle* out) {
     *out = nullptr;

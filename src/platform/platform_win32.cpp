@@ -13,6 +13,17 @@ uint32_t LastErrorOr(uint32_t fallback) {
 }
 }  // namespace
 
+uint32_t FullPath(const char* path, char* out, uint32_t cap) {
+    char probe[1];
+    // With too small a buffer the call answers the size that the full form
+    // needs, its NUL included.
+    const DWORD need = GetFullPathNameA(path, 1, probe, nullptr);
+    if (need == 0) return 0;
+    if (need > cap) return need - 1;
+    const DWORD n = GetFullPathNameA(path, cap, out, nullptr);
+    return n > 0 && n < cap ? n : 0;
+}
+
 uint32_t OpenFile(const char* path, bool forWrite, FileHandle* out) {
     *out = nullptr;
     if (fault::Hit(fault::kFile)) return kErrSharingViolation;

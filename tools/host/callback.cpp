@@ -141,6 +141,18 @@ int32_t AnswerAtom(HostState& s, AtomBlock* b) {
     return result;
 }
 
+// Runs a hook that may call the external again while a request is answered:
+// the nested call has parameters of its own, and the request's call answers
+// with its own again after.
+template <class Run>
+void RunNested(HostState& s, const Run& run) {
+    const std::vector<Arg> params = s.params;
+    const int32_t packageId = s.packageId;
+    run();
+    s.params = params;
+    s.packageId = packageId;
+}
+
 int32_t AnswerListCell(HostState& s, int16_t listRef, int32_t line, int16_t columnRef,
                        int16_t type, const void* p) {
     HostList* list = s.ListAt(listRef);
@@ -151,6 +163,10 @@ int32_t AnswerListCell(HostState& s, int16_t listRef, int32_t line, int16_t colu
     if (std::find(list->columns.begin(), list->columns.end(), column) == list->columns.end())
         list->columns.push_back(column);
     list->lines[static_cast<size_t>(line - 1)][column] = v.ToString();
+    if (s.onListCell) {
+        const auto run = s.onListCell;
+        RunNested(s, [&] { run(line); });
+    }
     return 1;
 }
 
@@ -208,14 +224,8 @@ int32_t Answer(HostState& s, int32_t request, va_list ap) {
             HostState::Keep(s.pushedProcedures, name, HostState::kTextRecordLimit);
             ++s.proceduresPushed;
             if (s.runProcedure) {
-                // The procedure's calls have parameters of their own; the
-                // message that pushed it answers with its own again after.
-                const std::vector<Arg> params = s.params;
-                const int32_t packageId = s.packageId;
                 const auto run = s.runProcedure;
-                run(name);
-                s.params = params;
-                s.packageId = packageId;
+                RunNested(s, [&] { run(name); });
             }
             return 0;
         }

@@ -161,6 +161,8 @@ void Host::OnProcedure(std::function<void(const std::string&)> run) {
     s_->runProcedure = std::move(run);
 }
 
+void Host::OnListCell(std::function<void(int32_t line)> run) { s_->onListCell = std::move(run); }
+
 const std::vector<int32_t>& Host::RequestLog() const { return s_->requestLog; }
 
 void Host::ClearRequestLog() { s_->requestLog.clear(); }

@@ -170,6 +170,10 @@ public:
     // answered, as the host runs it: it may call the external again. Null:
     // procedures are only recorded.
     void OnProcedure(std::function<void(const std::string& name)> run);
+    // Runs while the external's request to store a host list cell is
+    // answered, after the cell is stored: it may call the external again, as
+    // a host whose list fires an event would.
+    void OnListCell(std::function<void(int32_t line)> run);
     // Every request code received, in order (for tests of the protocol).
     const std::vector<int32_t>& RequestLog() const;
     void ClearRequestLog();

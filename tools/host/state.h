@@ -42,6 +42,8 @@ struct HostState {
     uint64_t proceduresPushed = 0;  // ever, the ones dropped from the record too
     // Runs a pushed procedure while its request is answered (Host::OnProcedure).
     std::function<void(const std::string&)> runProcedure;
+    // Runs while a host list cell is stored (Host::OnListCell).
+    std::function<void(int32_t line)> onListCell;
     std::vector<int32_t> requestLog;
 
     // The most entries a record holds: when one is full, its older half goes,
