@@ -106,7 +106,7 @@ TEST(DllImage, CarriesNoTestHooks) {
     std::string error;
     ASSERT_TRUE(debug.Load(VANDU_DLL_PATH ".debug", &error, pe::Image::Parts::kHeaders)) << error;
     const auto& symbols = debug.Symbols();
-    for (const char* linked : {"DoQSort", "NewXPHandle", "WriteFromStart"}) {
+    for (const char* linked : {"DoQSort", "NewXPHandle", "WriteAt"}) {
         EXPECT_TRUE(std::any_of(symbols.begin(), symbols.end(),
                                 [&](const std::string& s) { return Contains(s, linked); }))
             << "no symbol of " << linked;

@@ -1,17 +1,19 @@
 // Walks a failure over every file operation and every allocation of each
 // command and holds the command to its result: a failure leaves the file's
-// old bytes and the list's old lines, selection and sort column; 0 leaves the
-// new bytes and the new lines, as a run without faults does. Nothing crashes
-// or leaks, and after a failure the same command works.
+// old bytes, and the list's old lines, selection and sort column, or, when
+// the command had to read the file again, the file's lines (no lines when
+// that read failed); 0 leaves the new bytes and the new lines, as a run
+// without faults does. Nothing crashes or leaks, and after a failure the
+// same command works (on a list left without lines, after a new load).
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "entry/entry.h"
 #include "host.h"
 #include "host/memory.h"
 #include "platform/fault.h"
 #include "support/files.h"
+#include "support/linked_core.h"
 
 using vhost::Arg;
 
@@ -54,13 +56,6 @@ std::vector<Scenario> Scenarios() {
     };
 }
 
-// The core's entry point, linked into this program, seen as the host sees it.
-int32_t VANDU_STDCALL LinkedEntry(int32_t message, void* objRef, uint32_t p1, uint32_t p2,
-                                  uint32_t reserved, void* callback) {
-    return Vandu(message, static_cast<void**>(objRef), p1, p2, reserved,
-                 reinterpret_cast<HostCallback>(callback));
-}
-
 // What the host sees of the list "p" (line count, selection, sort column,
 // every line) and of the host list "hl".
 std::string State(vhost::Host* h) {
@@ -80,26 +75,36 @@ std::string State(vhost::Host* h) {
     return s;
 }
 
+// A state without its selection.
+std::string Unselected(const std::string& state) {
+    const size_t from = state.find(", selected ");
+    return state.substr(0, from) + state.substr(state.find(',', from + 1));
+}
+
 class FaultWalk : public ::testing::TestWithParam<fault::Kind> {
 protected:
-    std::unique_ptr<vhost::Host> NewHost() {
-        return vhost::Host::CreateWithEntry(&LinkedEntry, vhost::Options());
-    }
-    // Runs the scenario once without faults: the new file content and state.
-    void Expected(const Scenario& s, std::string* disk, std::string* state) {
+    std::unique_ptr<vhost::Host> NewHost() { return linkedcore::NewHost(); }
+    // Runs the scenario once without faults: the new file content and state;
+    // and the state of the old file freshly loaded.
+    void Expected(const Scenario& s, std::string* disk, std::string* state, std::string* loaded) {
         testfiles::WriteBytes(path, kOld);
         auto h = NewHost();
         h->Load();
+        Load(h.get());
+        *loaded = State(h.get());
         Prepare(h.get(), s);
         EXPECT_EQ(0, Result(s.run(h.get(), path)));
         *state = State(h.get());
         h->Unload();
         *disk = testfiles::ReadBytes(path);
     }
-    void Prepare(vhost::Host* h, const Scenario& s) {
-        if (!s.loadFirst) return;
+    void Load(vhost::Host* h) {
         ASSERT_EQ(0, h->Call("LoadList", {Arg::Text("p"), Arg::Text(path), Arg::Num(4), Arg::Num(1)})
                          .Status());
+    }
+    void Prepare(vhost::Host* h, const Scenario& s) {
+        if (!s.loadFirst) return;
+        Load(h);
         if (s.sortFirst) {
             ASSERT_EQ(0, h->Call("SortList", {Arg::Text("p"), Arg::Num(7)}).Status());
         }
@@ -114,8 +119,8 @@ TEST_P(FaultWalk, EveryFailurePoint) {
     const fault::Kind kind = GetParam();
     for (const Scenario& s : Scenarios()) {
         SCOPED_TRACE(s.name);
-        std::string fresh, freshState;
-        Expected(s, &fresh, &freshState);
+        std::string fresh, freshState, loaded;
+        Expected(s, &fresh, &freshState, &loaded);
         for (uint32_t n = 1; n < 64; ++n) {
             SCOPED_TRACE("failing call " + std::to_string(n));
             testfiles::WriteBytes(path, kOld);
@@ -135,14 +140,17 @@ TEST_P(FaultWalk, EveryFailurePoint) {
                 EXPECT_EQ(fresh, testfiles::ReadBytes(path));
                 EXPECT_EQ(freshState, State(h.get()));
             } else {
-                // Failed: the old bytes, and the list as it was; a load that
-                // fails leaves no lines.
+                // Failed: the old bytes, and the list as it was or as read
+                // again; a load or a read that fails leaves no lines.
                 EXPECT_EQ(kOld, testfiles::ReadBytes(path));
-                if (s.loadFirst)
-                    EXPECT_EQ(before, State(h.get()));
-                else
-                    EXPECT_GE(0, h->Call("LineCount", {Arg::Text("p")}).value.number);
+                const bool noLines = h->Call("LineCount", {Arg::Text("p")}).value.number <= 0;
+                if (s.loadFirst && !noLines) {
+                    // Read again, the list keeps its selection's index.
+                    const std::string now = State(h.get());
+                    EXPECT_TRUE(now == before || Unselected(now) == Unselected(loaded)) << now;
+                }
                 // The same command then works and gives the new content.
+                if (s.loadFirst && noLines) Load(h.get());
                 EXPECT_EQ(0, Result(s.run(h.get(), path)));
                 EXPECT_EQ(fresh, testfiles::ReadBytes(path));
                 EXPECT_EQ(freshState, State(h.get()));

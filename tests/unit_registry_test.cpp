@@ -1,5 +1,4 @@
-// The list registry: finding lists, subscriber slots, the list file routines
-// and growing a line buffer.
+// The list registry: finding lists, subscriber slots and the folding table.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,8 +6,6 @@
 #include "area/arearec.h"
 #include "lists/fold.h"
 #include "lists/registry.h"
-#include "platform/fault.h"
-#include "support/files.h"
 #include "support/instance.h"
 
 using testinstance::Instance;
@@ -22,13 +19,6 @@ const uint8_t* Name(const std::string& p) { return reinterpret_cast<const uint8_
 void* SlotArea(const ListRec* l, int i) { return l->subscribers[i].area; }
 void* SlotScroll(const ListRec* l, int i) { return l->subscribers[i].scrollWindow; }
 int Count(const ListRec* l) { return l->subscriberCount; }
-
-// MemCopyCurrent as one number: 0 current, -1 not current, else its result.
-int CopyState(Globals* g, ListRec* l) {
-    bool current = false;
-    const int16_t r = MemCopyCurrent(g, l, &current);
-    return r != 0 ? r : current ? 0 : -1;
-}
 
 TEST(FindListTest, MatchesNamesExactly) {
     Instance inst;
@@ -84,117 +74,6 @@ TEST(SubscriberTest, UnsubscribeKeepsTheOthersInOrder) {
     EXPECT_EQ(&a[2], SlotArea(l, 1));
     EXPECT_FALSE(UnsubscribeFromList(l, &a[1]));
     EXPECT_FALSE(UnsubscribeFromList(nullptr, &a[0]));
-}
-
-TEST(ListFileTest, OpenAdmitsReadersAndRefusesWriters) {
-    testfiles::TempDir dir;
-    const std::string path = dir.File("l.txt");
-    testfiles::WriteBytes(path, "abc\r\n");
-    Instance inst;
-    ListRec* l = inst.AddList("l", path);
-
-    plat::FileHandle r1, r2, w;
-    ASSERT_EQ(0, OpenListFile(l, &r1, false));
-    EXPECT_EQ(0, OpenListFile(l, &r2, false));
-    EXPECT_EQ(8, OpenListFile(l, &w, true));
-    EXPECT_EQ(nullptr, w);
-    plat::CloseFile(r1);
-    plat::CloseFile(r2);
-
-    ASSERT_EQ(0, OpenListFile(l, &w, true));
-    EXPECT_EQ(8, OpenListFile(l, &r1, false));
-    EXPECT_EQ(8, OpenListFile(l, &r2, true));
-    plat::CloseFile(w);
-
-    ListRec* missing = inst.AddList("m", dir.File("none.txt"));
-    EXPECT_EQ(8, OpenListFile(missing, &r1, false));
-    EXPECT_EQ(nullptr, r1);
-}
-
-TEST(ListFileTest, ModDateAndCurrency) {
-    testfiles::TempDir dir;
-    const std::string path = dir.File("l.txt");
-    testfiles::WriteBytes(path, "abc\r\n");
-    Instance inst;
-    ListRec* l = inst.AddList("l", path);
-    Instance::SetLines(l, "abc\r\n", 5, kTermCRLF);
-    l->fileSortCol = l->sortCol = 1;
-
-    uint64_t t = 0;
-    ASSERT_EQ(0, GetModDate(inst.g(), l, &t));
-    // A time after 2000-01-01 in 100-ns units since 1601.
-    EXPECT_GT(t, 125911584000000000ULL);
-    SetListFileTime(l, t);
-    EXPECT_EQ(0, CopyState(inst.g(), l));
-
-    l->sortCol = 2;  // sorted in memory on another column
-    EXPECT_EQ(-1, CopyState(inst.g(), l));
-    l->sortCol = 1;
-
-    testfiles::ShiftWriteTime(path, 5);  // another program touched it
-    EXPECT_EQ(-1, CopyState(inst.g(), l));
-    ASSERT_EQ(0, GetModDate(inst.g(), l, &t));
-    SetListFileTime(l, t);
-    EXPECT_EQ(0, CopyState(inst.g(), l));
-
-    l->staleCopy = 1;  // a write-back failed
-    EXPECT_EQ(-1, CopyState(inst.g(), l));
-    l->staleCopy = 0;
-
-    testfiles::Remove(path);
-    EXPECT_EQ(10, GetModDate(inst.g(), l, &t));
-    EXPECT_EQ(1u, t);
-    EXPECT_EQ(10, CopyState(inst.g(), l));
-}
-
-TEST(ListFileTest, AListWithoutBufferIsNeverCurrent) {
-    testfiles::TempDir dir;
-    const std::string path = dir.File("l.txt");
-    testfiles::WriteBytes(path, "");
-    Instance inst;
-    ListRec* l = inst.AddList("l", path);
-    uint64_t t = 0;
-    ASSERT_EQ(0, GetModDate(inst.g(), l, &t));
-    SetListFileTime(l, t);
-    EXPECT_EQ(-1, CopyState(inst.g(), l));
-}
-
-class GrowTest : public ::testing::TestWithParam<bool> {};
-
-TEST_P(GrowTest, KeepsEveryByte) {
-    const bool forceCopy = GetParam();
-    XPHandle h = NewXPHandle(10000);
-    uint8_t* p = static_cast<uint8_t*>(LockXPHandle(h));
-    for (int i = 0; i < 10000; ++i) p[i] = static_cast<uint8_t>(i * 7);
-    UnlockXPHandle(h);
-    const uint32_t before = SizeXPHandle(h);
-    // Failing the resize makes it take the copying path.
-    if (forceCopy) fault::Arm(fault::kAlloc, 1);
-    ASSERT_TRUE(GrowTheHandle(&h, 500));
-    fault::DisarmAll();
-    EXPECT_EQ(before + 500, SizeXPHandle(h));
-    p = static_cast<uint8_t*>(LockXPHandle(h));
-    for (int i = 0; i < 10000; ++i) ASSERT_EQ(static_cast<uint8_t>(i * 7), p[i]) << i;
-    UnlockXPHandle(h);
-    DisposeXPHandle(h);
-}
-
-INSTANTIATE_TEST_SUITE_P(ResizeOrCopy, GrowTest, ::testing::Bool());
-
-TEST(GrowTest, OutOfMemoryLeavesTheBlock) {
-    XPHandle h = NewXPHandle(16);
-    const XPHandle original = h;
-    std::memcpy(LockXPHandle(h), "0123456789abcdef", 16);
-    UnlockXPHandle(h);
-    // Both the resize and the fresh block fail.
-    fault::Arm(fault::kAlloc, 1, true);
-    EXPECT_FALSE(GrowTheHandle(&h, 16));
-    fault::DisarmAll();
-    EXPECT_EQ(original, h);
-    EXPECT_EQ(16u, SizeXPHandle(h));
-    EXPECT_EQ(0, std::memcmp(LockXPHandle(h), "0123456789abcdef", 16));
-    UnlockXPHandle(h);
-    DisposeXPHandle(h);
 }
 
 TEST(FoldingTest, TableAndOrder) {

@@ -21,7 +21,19 @@ TEST(ReportTest, StatusMapping) {
     AssembleErrorText(g);
     EXPECT_EQ("line not found", Text(g));
     g->errorText = nullptr;
+    // 8 always says why; a command's own text is kept.
     EXPECT_EQ(8, StatusOfResult(g, 2));
+    AssembleErrorText(g);
+    EXPECT_EQ("out of memory", Text(g));
+    g->errorText = "file in use";
+    EXPECT_EQ(8, StatusOfResult(g, 8));
+    AssembleErrorText(g);
+    EXPECT_EQ("file in use", Text(g));
+    g->errorText = nullptr;
+    EXPECT_EQ(8, StatusOfResult(g, 8));
+    AssembleErrorText(g);
+    EXPECT_EQ("cannot open file", Text(g));
+    g->errorText = nullptr;
     EXPECT_EQ(11, StatusOfResult(g, 5));
     EXPECT_EQ(0, StatusOfResult(g, 0));
     EXPECT_EQ(3, StatusOfResult(g, 3));

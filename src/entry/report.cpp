@@ -22,7 +22,12 @@ int16_t StatusOfResult(Globals* g, int16_t r) {
             g->errorText = errtext::kLineNotFound.text;
             return errtext::kLineNotFound.status;
         case kOutOfMemory:
-            return 8;
+            // Memory, or a file that could not be held: the text says which.
+            if (!g->errorText) g->errorText = errtext::kOutOfMemory.text;
+            return errtext::kOutOfMemory.status;
+        case kCannotOpen:
+            if (!g->errorText) g->errorText = errtext::kCannotOpen.text;
+            return errtext::kCannotOpen.status;
         case kListNotLoaded:
             return 11;
         default:

@@ -6,7 +6,7 @@
 struct Globals;
 
 // The host status for result r; sets errorText or errorNum where the status
-// alone does not say what happened (998, 999, negative codes).
+// alone does not say what happened (2, 8, 998, 999, negative codes).
 int16_t StatusOfResult(Globals* g, int16_t r);
 // Assembles the call's error text, NUL-terminated, into textBuf: errorText,
 // then " - error# " and errorNum when negative, then " - param#" and

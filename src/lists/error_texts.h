@@ -21,4 +21,13 @@ constexpr ErrorText kLineEndInText{3, "text holds a line end or NUL"};
 constexpr ErrorText kNoTextWidth{3, "the list's lines hold no text"};
 constexpr ErrorText kPathTooLong{3, "path too long"};
 
+// Why a list file could not be opened, read or held (status 8).
+constexpr ErrorText kFileNotFound{8, "file not found"};
+constexpr ErrorText kAccessDenied{8, "access denied"};
+constexpr ErrorText kFileInUse{8, "file in use"};
+constexpr ErrorText kOutOfMemory{8, "out of memory"};
+constexpr ErrorText kFileTooLarge{8, "file too large"};
+constexpr ErrorText kNeedsRecovery{8, "file needs recovery"};
+constexpr ErrorText kCannotOpen{8, "cannot open file"};
+
 }  // namespace errtext

@@ -7,12 +7,12 @@
 #include "lists/commands.h"
 #include "lists/error_texts.h"
 #include "lists/line_division.h"
+#include "lists/listfile.h"
 #include "lists/registry.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr uint64_t kMaxFileSize = 0x7FFFFFFFull;  // below 2 GiB
 constexpr uint32_t kMaxPath = 255;                 // characters a list record keeps
 constexpr int32_t kPathParamMax = 1024;            // room for a path parameter
 
@@ -41,21 +41,78 @@ int16_t CreateList(Globals* g) {
     return kOk;
 }
 
-// The present-without-lines state: no buffer, no lines, no width.
-void DropLines(ListRec* l) {
-    if (l->lines) DisposeXPHandle(l->lines);
-    l->lines = nullptr;
-    l->lineCount = 0;
-    l->lineSize = 0;
-    l->terminator = kTermNone;
-    l->staleCopy = 0;
+// What a load is given: the list file's full path (length-prefixed, with a
+// NUL after it) and its columns.
+struct LoadParams {
+    uint8_t path[kMaxPath + 3];
+    int16_t sortCol;
+    int16_t rsnCol;
+};
+
+// Reads and checks the load's parameters; nothing is changed before they
+// are all good. The path is read with room to see one longer than a list
+// keeps, and taken in its full form, so that the list keeps its file when
+// the working folder moves.
+int16_t ReadLoadParams(Globals* g, LoadParams* p) {
+    if (g->paramCount < 4) {
+        g->errorParam = 4;
+        return kParamError;
+    }
+    char given[kPathParamMax];
+    if (ParamCText(g, 2, given, sizeof given) == 0) {
+        g->errorParam = 2;
+        return kParamError;
+    }
+    const uint32_t pathLen =
+        plat::FullPath(given, reinterpret_cast<char*>(p->path + 1), kMaxPath + 1);
+    if (pathLen > kMaxPath) {
+        g->errorParam = 2;
+        g->errorText = errtext::kPathTooLong.text;
+        return kParamError;
+    }
+    if (pathLen == 0) return kCannotOpen;
+    p->path[0] = static_cast<uint8_t>(pathLen);
+    p->sortCol = ParamInt(g, 3);
+    if (p->sortCol <= 0) {
+        g->errorParam = 3;
+        return kParamError;
+    }
+    p->rsnCol = ParamInt(g, 4);
+    if (p->rsnCol <= 0) {
+        g->errorParam = 4;
+        return kParamError;
+    }
+    return kOk;
+}
+
+// The record that the load fills: a new one for a new name, or the named
+// list's, its old lines let go (a reload never holds two copies). Path and
+// columns are the new ones.
+int16_t TakeRecord(Globals* g, const LoadParams& p) {
+    if (g->curListIndex != 0) {
+        listfile::ForgetLines(g->curList);
+    } else {
+        const int16_t r = CreateList(g);
+        if (r != kOk) return r;
+    }
+    ListRec* l = g->curList;
+    std::memcpy(l->path, p.path, static_cast<size_t>(p.path[0]) + 1);
+    l->path[p.path[0] + 1] = '\0';
+    l->fileSortCol = p.sortCol;
+    l->sortCol = p.sortCol;
+    l->rsnCol = p.rsnCol;
+    return kOk;
 }
 
 // Divides the buffer into lines from the first line's terminator.
 // Returns 0, or 9 when the first line has no terminator, begins with a NUL
 // before its terminator, is too long for the line size, or a whole line does
 // not end with the terminator (the lines stay divided then).
-int16_t DivideLines(ListRec* l, const uint8_t* buf, uint32_t size) {
+int16_t DivideLines(ListRec* l) {
+    const uint32_t size = l->fileSize;
+    if (size == 0) return kOk;
+    LockedHandle locked(l->lines);
+    const uint8_t* buf = locked.bytes();
     int16_t lineSize = 0;
     uint8_t term = kTermNone;
     if (!FirstLineEnd(buf, size, &lineSize, &term)) return kUnequalLines;
@@ -72,94 +129,24 @@ int16_t DivideLines(ListRec* l, const uint8_t* buf, uint32_t size) {
 }  // namespace
 
 int16_t DoLoadList(Globals* g) {
-    if (g->paramCount < 4) {
-        g->errorParam = 4;
-        return kParamError;
-    }
-    // The path as given, with room to see one longer than a list keeps, and
-    // its full form: the list keeps its file when the working folder moves.
-    char given[kPathParamMax];
-    if (ParamCText(g, 2, given, sizeof given) == 0) {
-        g->errorParam = 2;
-        return kParamError;
-    }
-    uint8_t* path = g->textBuf;
-    const uint32_t pathLen = plat::FullPath(given, reinterpret_cast<char*>(path + 1), kMaxPath + 1);
-    if (pathLen > kMaxPath) {
-        g->errorParam = 2;
-        g->errorText = errtext::kPathTooLong.text;
-        return kParamError;
-    }
-    if (pathLen == 0) return kCannotOpen;
-    path[0] = static_cast<uint8_t>(pathLen);
-    const int16_t sortCol = ParamInt(g, 3);
-    if (sortCol <= 0) {
-        g->errorParam = 3;
-        return kParamError;
-    }
-    const int16_t rsnCol = ParamInt(g, 4);
-    if (rsnCol <= 0) {
-        g->errorParam = 4;
-        return kParamError;
-    }
-
-    if (g->curListIndex != 0) {
-        DropLines(g->curList);
-    } else {
-        const int16_t r = CreateList(g);
-        if (r != kOk) return r;
-    }
+    LoadParams params;
+    int16_t r = ReadLoadParams(g, &params);
+    if (r != kOk) return r;
+    r = TakeRecord(g, params);
+    if (r != kOk) return r;
     ListRec* l = g->curList;
-    std::memcpy(l->path, path, static_cast<size_t>(path[0]) + 2);
-    l->fileSortCol = sortCol;
-    l->sortCol = sortCol;
-    l->rsnCol = rsnCol;
-
-    plat::FileHandle file;
-    const int16_t opened = OpenListFile(l, &file, false);
-    if (opened != kOk) return opened;
-    uint64_t size64 = 0;
-    if (!plat::FileSize(file, &size64) || size64 > kMaxFileSize) {
-        plat::CloseFile(file);
-        return kOutOfMemory;
-    }
-    const uint32_t size = static_cast<uint32_t>(size64);
-    l->lines = NewXPHandle(size + 2);
-    if (!l->lines) {
-        plat::CloseFile(file);
-        return kOutOfMemory;
-    }
-    LockedHandle locked(l->lines);
-    uint8_t* buf = locked.bytes();
-    l->lineCount = 0;
-    l->lineSize = 0;
     l->selLine = 0;
-    // The spare bytes are never part of a line; keep them defined.
-    buf[size] = 0;
-    buf[size + 1] = 0;
-    if (size != 0) {
-        const uint32_t err = plat::ReadFromStart(file, buf, size);
-        if (err != 0) {
-            plat::CloseFile(file);
-            locked.Unlock();
-            DisposeXPHandle(l->lines);
-            l->lines = nullptr;
-            return static_cast<int16_t>(err);
-        }
-    }
-    plat::CloseFile(file);
-    l->changeStamp = l->selStamp = FreshStamp(l->selStamp);
+    l->selStamp = FreshStamp(l->selStamp);
 
-    uint64_t fileTime = 0;
-    const int16_t found = GetModDate(g, l, &fileTime);
-    if (found != kOk) return found;
-    SetListFileTime(l, fileTime);
+    listfile::File file;
+    r = listfile::Open(g, l, false, &file);
+    if (r != kOk) return r;
+    r = listfile::Read(g, l, &file, 0);
+    listfile::Close(&file);
+    if (r != kOk) return r;
 
-    if (size != 0) {
-        const int16_t r = DivideLines(l, buf, size);
-        if (r != kOk) return r;
-    }
-    locked.Unlock();
+    r = DivideLines(l);
+    if (r != kOk) return r;
     if (g->paramCount >= 5) SetFldLong(static_cast<int16_t>(kRefParam1 + 4), l->lineCount, g->callback);
     if (g->paramCount >= 6) SetFldInt(static_cast<int16_t>(kRefParam1 + 5), l->lineSize, g->callback);
     return kOk;

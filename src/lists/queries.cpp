@@ -9,6 +9,7 @@
 #include "host/memory.h"
 #include "lists/commands.h"
 #include "lists/linespan.h"
+#include "lists/listfile.h"
 #include "lists/registry.h"
 #include "lists/rsn.h"
 #include "platform/platform.h"
@@ -95,7 +96,7 @@ int16_t DoGetSelectedLine(Globals* g) {
 
 int16_t DoIsListCurrent(Globals* g) {
     bool current = false;
-    const int16_t r = MemCopyCurrent(g, g->curList, &current);
+    const int16_t r = listfile::CopyLooksCurrent(g->curList, &current);
     SetFldInt(kRefValue, current ? 1 : 0, g->callback);
     return r;
 }

@@ -5,6 +5,7 @@
 #include "entry/globals.h"
 #include "lists/commands.h"
 #include "lists/fold.h"
+#include "platform/platform.h"
 
 void InitGlobalTables(Globals* g) {
     std::memcpy(g->foldTable, kFoldTable, sizeof g->foldTable);
@@ -24,53 +25,6 @@ int16_t FindList(Globals* g, ListRec** found, const uint8_t* name) {
     }
     *found = nullptr;
     return 0;
-}
-
-int16_t OpenListFile(ListRec* list, plat::FileHandle* file, bool forWrite) {
-    *file = nullptr;
-    if (plat::OpenFile(reinterpret_cast<const char*>(list->path + 1), forWrite, file) != 0) {
-        *file = nullptr;
-        return kCannotOpen;
-    }
-    return kOk;
-}
-
-int16_t GetModDate(Globals*, ListRec* list, uint64_t* fileTime) {
-    if (!plat::LastWriteTime(reinterpret_cast<const char*>(list->path + 1), fileTime)) {
-        *fileTime = 1;
-        return kFileNotFound;
-    }
-    return kOk;
-}
-
-int16_t MemCopyCurrent(Globals* g, ListRec* list, bool* current) {
-    *current = false;
-    uint64_t t = 0;
-    const int16_t r = GetModDate(g, list, &t);
-    if (r != kOk) return r;
-    // A list without a line buffer (its load failed) holds no copy of the
-    // file; after a failed write-back, or one whose new time is unknown, the
-    // copy cannot be trusted to match it.
-    if (!list->lines || list->staleCopy) return kOk;
-    *current = t == ListFileTime(list) && list->fileSortCol == list->sortCol;
-    return kOk;
-}
-
-bool GrowTheHandle(XPHandle* handle, uint32_t extra) {
-    const uint32_t oldSize = SizeXPHandle(*handle);
-    if (extra > UINT32_MAX - oldSize) return false;
-    const uint32_t size = oldSize + extra;
-    if (ResizeXPHandle(handle, size) == 0) return true;
-    XPHandle fresh = NewXPHandle(size);
-    if (!fresh) return false;
-    {
-        LockedHandle from(*handle);
-        LockedHandle to(fresh);
-        std::memcpy(to.bytes(), from.bytes(), oldSize);
-    }
-    DisposeXPHandle(*handle);
-    *handle = fresh;
-    return true;
 }
 
 int32_t LinesInBuffer(const ListRec* list) {

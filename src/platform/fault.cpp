@@ -1,10 +1,13 @@
 #include "platform/fault.h"
 
+#include <cstdlib>
+
 namespace fault {
 namespace {
-uint32_t gFailAt[2];
-uint32_t gCount[2];
-bool gAndAfter[2];
+constexpr int kKinds = 4;
+uint32_t gFailAt[kKinds];
+uint32_t gCount[kKinds];
+bool gAndAfter[kKinds];
 }  // namespace
 
 void Arm(Kind kind, uint32_t n, bool andAfter) {
@@ -14,17 +17,23 @@ void Arm(Kind kind, uint32_t n, bool andAfter) {
 }
 
 void DisarmAll() {
-    gFailAt[kFile] = gFailAt[kAlloc] = 0;
+    for (uint32_t& n : gFailAt) n = 0;
 }
 
 uint32_t Count(Kind kind) { return gCount[kind]; }
 
-void Reset() { gCount[kFile] = gCount[kAlloc] = 0; }
+void Reset() {
+    for (uint32_t& n : gCount) n = 0;
+}
 
 bool Hit(Kind kind) {
     ++gCount[kind];
     if (gFailAt[kind] == 0) return false;
     return gAndAfter[kind] ? gCount[kind] >= gFailAt[kind] : gCount[kind] == gFailAt[kind];
+}
+
+void CrashPoint() {
+    if (Hit(kCrash)) std::_Exit(kCrashExitCode);
 }
 
 }  // namespace fault

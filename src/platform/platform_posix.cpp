@@ -23,11 +23,15 @@ namespace {
 
 // File handles carry fd + 1 so that a valid handle is never null.
 inline int Fd(FileHandle f) { return static_cast<int>(reinterpret_cast<intptr_t>(f)) - 1; }
+inline FileHandle Handle(int fd) { return reinterpret_cast<FileHandle>(static_cast<intptr_t>(fd + 1)); }
 
 uint32_t FromErrno(int e) {
     switch (e) {
         case 0: return 0;
-        case ENOENT: case ENOTDIR: return kErrFileNotFound;
+        case ENOENT: return kErrFileNotFound;
+        case ENOTDIR: case ENAMETOOLONG: return kErrPathNotFound;
+        case EEXIST: return kErrFileExists;
+        case ELOOP: return kErrAccessDenied;
         case EACCES: case EPERM: case EISDIR: case EROFS: return kErrAccessDenied;
         case ENOMEM: return kErrNotEnoughMemory;
         case EWOULDBLOCK: return kErrSharingViolation;
@@ -38,6 +42,11 @@ uint32_t FromErrno(int e) {
 
 // 100-ns intervals between 1601-01-01 and 1970-01-01.
 constexpr uint64_t kEpochDelta = 116444736000000000ULL;
+
+uint64_t FileTimeOf(const struct timespec& t) {
+    const int64_t units = static_cast<int64_t>(t.tv_sec) * 10000000LL + t.tv_nsec / 100;
+    return static_cast<uint64_t>(units) + kEpochDelta;
+}
 
 }  // namespace
 
@@ -58,6 +67,7 @@ uint32_t FullPath(const char* path, char* out, uint32_t cap) {
 uint32_t OpenFile(const char* path, bool forWrite, FileHandle* out) {
     *out = nullptr;
     if (fault::Hit(fault::kFile)) return kErrSharingViolation;
+    if (forWrite && fault::Hit(fault::kDenyWrite)) return kErrAccessDenied;
     const int fd = ::open(path, (forWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (fd < 0) return FromErrno(errno);
     struct stat st;
@@ -68,27 +78,91 @@ uint32_t OpenFile(const char* path, bool forWrite, FileHandle* out) {
     // A reader refuses writers (shared lock); a writer refuses other writers
     // and is refused while anyone else holds the file (exclusive lock).
     if (::flock(fd, (forWrite ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        const int e = errno;
         ::close(fd);
-        return kErrSharingViolation;
+        return e == EWOULDBLOCK ? kErrSharingViolation : FromErrno(e);
     }
-    *out = reinterpret_cast<FileHandle>(static_cast<intptr_t>(fd + 1));
+    *out = Handle(fd);
     return 0;
 }
 
-bool FileSize(FileHandle f, uint64_t* size) {
+uint32_t CreateNewFile(const char* path, FileHandle* out) {
+    *out = nullptr;
+    if (fault::Hit(fault::kFile)) return kErrAccessDenied;
+    fault::CrashPoint();
+    // O_EXCL with O_CREAT fails on any name that exists, a link included.
+    const int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == EEXIST ? kErrFileExists : FromErrno(errno);
+    *out = Handle(fd);
+    return 0;
+}
+
+uint32_t OpenOwnFile(const char* path, bool forWrite, FileHandle* out) {
+    *out = nullptr;
+    if (fault::Hit(fault::kFile)) return kErrAccessDenied;
+    const int fd = ::open(path, (forWrite ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return FromErrno(errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kErrAccessDenied;
+    }
+    *out = Handle(fd);
+    return 0;
+}
+
+void CloseFile(FileHandle f) {
+    if (f) ::close(Fd(f));
+}
+
+uint32_t RemoveFile(const char* path) {
+    if (fault::Hit(fault::kFile)) return kErrAccessDenied;
+    fault::CrashPoint();
+    return ::unlink(path) == 0 ? 0 : FromErrno(errno);
+}
+
+bool PathExists(const char* path) {
+    struct stat st;
+    return ::lstat(path, &st) == 0;
+}
+
+bool FileState(FileHandle f, uint64_t* time, uint64_t* size) {
     if (fault::Hit(fault::kFile)) return false;
     struct stat st;
     if (::fstat(Fd(f), &st) != 0 || st.st_size < 0) return false;
+    *time = FileTimeOf(st.st_mtim);
     *size = static_cast<uint64_t>(st.st_size);
     return true;
 }
 
-uint32_t ReadFromStart(FileHandle f, void* buf, uint32_t n) {
+bool PathState(const char* path, uint64_t* time, uint64_t* size) {
+    if (fault::Hit(fault::kFile)) return false;
+    struct stat st;
+    if (::stat(path, &st) != 0 || st.st_size < 0) return false;
+    *time = FileTimeOf(st.st_mtim);
+    *size = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+uint32_t SetWriteTime(FileHandle f, uint64_t time) {
+    if (fault::Hit(fault::kFile)) return kErrAccessDenied;
+    fault::CrashPoint();
+    if (time < kEpochDelta) return kErrIoDevice;
+    const uint64_t units = time - kEpochDelta;
+    struct timespec ts[2];
+    ts[0].tv_sec = 0;
+    ts[0].tv_nsec = UTIME_OMIT;  // the access time stays
+    ts[1].tv_sec = static_cast<time_t>(units / 10000000u);
+    ts[1].tv_nsec = static_cast<long>(units % 10000000u) * 100;
+    return ::futimens(Fd(f), ts) == 0 ? 0 : FromErrno(errno);
+}
+
+uint32_t ReadAt(FileHandle f, uint64_t offset, void* buf, uint32_t n) {
     if (fault::Hit(fault::kFile)) return kErrReadFault;
     uint8_t* p = static_cast<uint8_t*>(buf);
     uint32_t done = 0;
     while (done < n) {
-        const ssize_t r = ::pread(Fd(f), p + done, n - done, static_cast<off_t>(done));
+        const ssize_t r = ::pread(Fd(f), p + done, n - done, static_cast<off_t>(offset + done));
         if (r < 0) {
             if (errno == EINTR) continue;
             return FromErrno(errno);
@@ -99,12 +173,13 @@ uint32_t ReadFromStart(FileHandle f, void* buf, uint32_t n) {
     return 0;
 }
 
-uint32_t WriteFromStart(FileHandle f, const void* buf, uint32_t n) {
+uint32_t WriteAt(FileHandle f, uint64_t offset, const void* buf, uint32_t n) {
     if (fault::Hit(fault::kFile)) return kErrDiskFull;
+    fault::CrashPoint();
     const uint8_t* p = static_cast<const uint8_t*>(buf);
     uint32_t done = 0;
     while (done < n) {
-        const ssize_t r = ::pwrite(Fd(f), p + done, n - done, static_cast<off_t>(done));
+        const ssize_t r = ::pwrite(Fd(f), p + done, n - done, static_cast<off_t>(offset + done));
         if (r < 0) {
             if (errno == EINTR) continue;
             return FromErrno(errno);
@@ -117,6 +192,7 @@ uint32_t WriteFromStart(FileHandle f, const void* buf, uint32_t n) {
 
 uint32_t SetFileEnd(FileHandle f, uint32_t size) {
     if (fault::Hit(fault::kFile)) return kErrDiskFull;
+    fault::CrashPoint();
     struct stat st;
     if (::fstat(Fd(f), &st) != 0) return FromErrno(errno);
     const uint64_t oldSize = static_cast<uint64_t>(st.st_size);
@@ -133,18 +209,18 @@ uint32_t SetFileEnd(FileHandle f, uint32_t size) {
     return 0;
 }
 
-void CloseFile(FileHandle f) {
-    if (f) ::close(Fd(f));
+uint32_t FlushFile(FileHandle f) {
+    if (fault::Hit(fault::kFile)) return kErrWriteFault;
+    fault::CrashPoint();
+    return ::fdatasync(Fd(f)) == 0 ? 0 : FromErrno(errno);
 }
 
-bool LastWriteTime(const char* path, uint64_t* fileTime) {
-    if (fault::Hit(fault::kFile)) return false;
-    struct stat st;
-    if (::stat(path, &st) != 0) return false;
-    const int64_t secs = static_cast<int64_t>(st.st_mtim.tv_sec);
-    const int64_t nsec = static_cast<int64_t>(st.st_mtim.tv_nsec);
-    *fileTime = static_cast<uint64_t>(secs * 10000000LL + nsec / 100) + kEpochDelta;
-    return true;
+void Sleep(uint32_t milliseconds) {
+    struct timespec ts;
+    ts.tv_sec = static_cast<time_t>(milliseconds / 1000);
+    ts.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
 }
 
 bool LocalCalendar(uint64_t fileTime, CalendarTime* out) {

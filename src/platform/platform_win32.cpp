@@ -11,6 +11,18 @@ uint32_t LastErrorOr(uint32_t fallback) {
     const DWORD e = GetLastError();
     return e ? static_cast<uint32_t>(e) : fallback;
 }
+
+uint64_t FromFileTime(const FILETIME& ft) {
+    return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+// A synchronous read or write at a file offset.
+OVERLAPPED AtOffset(uint64_t offset) {
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
 }  // namespace
 
 uint32_t FullPath(const char* path, char* out, uint32_t cap) {
@@ -27,6 +39,7 @@ uint32_t FullPath(const char* path, char* out, uint32_t cap) {
 uint32_t OpenFile(const char* path, bool forWrite, FileHandle* out) {
     *out = nullptr;
     if (fault::Hit(fault::kFile)) return kErrSharingViolation;
+    if (forWrite && fault::Hit(fault::kDenyWrite)) return kErrAccessDenied;
     SECURITY_ATTRIBUTES sa;
     sa.nLength = sizeof sa;
     sa.lpSecurityDescriptor = nullptr;
@@ -39,38 +52,105 @@ uint32_t OpenFile(const char* path, bool forWrite, FileHandle* out) {
     return 0;
 }
 
-bool FileSize(FileHandle f, uint64_t* size) {
+uint32_t CreateNewFile(const char* path, FileHandle* out) {
+    *out = nullptr;
+    if (fault::Hit(fault::kFile)) return kErrAccessDenied;
+    fault::CrashPoint();
+    // CREATE_NEW fails on any name that exists, a link included.
+    HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const uint32_t e = LastErrorOr(kErrAccessDenied);
+        return e == ERROR_ALREADY_EXISTS ? kErrFileExists : e;
+    }
+    *out = h;
+    return 0;
+}
+
+uint32_t OpenOwnFile(const char* path, bool forWrite, FileHandle* out) {
+    *out = nullptr;
+    if (fault::Hit(fault::kFile)) return kErrAccessDenied;
+    const DWORD access = forWrite ? (GENERIC_READ | GENERIC_WRITE) : GENERIC_READ;
+    // The link itself is opened, not what it leads to, and then refused.
+    HANDLE h = CreateFileA(path, access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return LastErrorOr(kErrFileNotFound);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+        CloseHandle(h);
+        return kErrAccessDenied;
+    }
+    *out = h;
+    return 0;
+}
+
+void CloseFile(FileHandle f) {
+    if (f) CloseHandle(static_cast<HANDLE>(f));
+}
+
+uint32_t RemoveFile(const char* path) {
+    if (fault::Hit(fault::kFile)) return kErrAccessDenied;
+    fault::CrashPoint();
+    return DeleteFileA(path) ? 0 : LastErrorOr(kErrAccessDenied);
+}
+
+bool PathExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool FileState(FileHandle f, uint64_t* time, uint64_t* size) {
     if (fault::Hit(fault::kFile)) return false;
+    HANDLE h = static_cast<HANDLE>(f);
+    FILETIME ft;
     LARGE_INTEGER li;
-    if (!GetFileSizeEx(static_cast<HANDLE>(f), &li) || li.QuadPart < 0) return false;
+    if (!GetFileTime(h, nullptr, nullptr, &ft) || !GetFileSizeEx(h, &li) || li.QuadPart < 0)
+        return false;
+    *time = FromFileTime(ft);
     *size = static_cast<uint64_t>(li.QuadPart);
     return true;
 }
 
-uint32_t ReadFromStart(FileHandle f, void* buf, uint32_t n) {
+bool PathState(const char* path, uint64_t* time, uint64_t* size) {
+    if (fault::Hit(fault::kFile)) return false;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
+    *time = FromFileTime(data.ftLastWriteTime);
+    *size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
+uint32_t SetWriteTime(FileHandle f, uint64_t time) {
+    if (fault::Hit(fault::kFile)) return kErrAccessDenied;
+    fault::CrashPoint();
+    FILETIME ft;
+    ft.dwLowDateTime = static_cast<DWORD>(time);
+    ft.dwHighDateTime = static_cast<DWORD>(time >> 32);
+    return SetFileTime(static_cast<HANDLE>(f), nullptr, nullptr, &ft) ? 0
+                                                                     : LastErrorOr(kErrAccessDenied);
+}
+
+uint32_t ReadAt(FileHandle f, uint64_t offset, void* buf, uint32_t n) {
     if (fault::Hit(fault::kFile)) return kErrReadFault;
-    HANDLE h = static_cast<HANDLE>(f);
-    if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
-        GetLastError() != NO_ERROR)
-        return LastErrorOr(kErrReadFault);
+    OVERLAPPED at = AtOffset(offset);
     DWORD got = 0;
-    if (!ReadFile(h, buf, n, &got, nullptr)) return LastErrorOr(kErrReadFault);
+    if (!ReadFile(static_cast<HANDLE>(f), buf, n, &got, &at)) {
+        const DWORD e = GetLastError();
+        return e == ERROR_HANDLE_EOF ? kErrHandleEof : LastErrorOr(kErrReadFault);
+    }
     return got == n ? 0 : kErrHandleEof;
 }
 
-uint32_t WriteFromStart(FileHandle f, const void* buf, uint32_t n) {
+uint32_t WriteAt(FileHandle f, uint64_t offset, const void* buf, uint32_t n) {
     if (fault::Hit(fault::kFile)) return kErrDiskFull;
-    HANDLE h = static_cast<HANDLE>(f);
-    if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
-        GetLastError() != NO_ERROR)
-        return LastErrorOr(kErrWriteFault);
+    fault::CrashPoint();
+    OVERLAPPED at = AtOffset(offset);
     DWORD put = 0;
-    if (!WriteFile(h, buf, n, &put, nullptr)) return LastErrorOr(kErrWriteFault);
+    if (!WriteFile(static_cast<HANDLE>(f), buf, n, &put, &at)) return LastErrorOr(kErrWriteFault);
     return put == n ? 0 : kErrWriteFault;
 }
 
 uint32_t SetFileEnd(FileHandle f, uint32_t size) {
     if (fault::Hit(fault::kFile)) return kErrDiskFull;
+    fault::CrashPoint();
     HANDLE h = static_cast<HANDLE>(f);
     LARGE_INTEGER li;
     li.QuadPart = size;
@@ -79,20 +159,13 @@ uint32_t SetFileEnd(FileHandle f, uint32_t size) {
     return 0;
 }
 
-void CloseFile(FileHandle f) {
-    if (f) CloseHandle(static_cast<HANDLE>(f));
+uint32_t FlushFile(FileHandle f) {
+    if (fault::Hit(fault::kFile)) return kErrWriteFault;
+    fault::CrashPoint();
+    return FlushFileBuffers(static_cast<HANDLE>(f)) ? 0 : LastErrorOr(kErrWriteFault);
 }
 
-bool LastWriteTime(const char* path, uint64_t* fileTime) {
-    if (fault::Hit(fault::kFile)) return false;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(path, &fd);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    FindClose(h);
-    *fileTime = (static_cast<uint64_t>(fd.ftLastWriteTime.dwHighDateTime) << 32) |
-                fd.ftLastWriteTime.dwLowDateTime;
-    return true;
-}
+void Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }
 
 bool LocalCalendar(uint64_t fileTime, CalendarTime* out) {
     FILETIME utc, local;

@@ -1,14 +1,15 @@
 // Fails when the manual leaves out a function of the catalogue the DLL is
 // built from, or a status that a command can give.
 //
-//   docs_coverage RESULT_CODES_HEADER PAGE.md...
+//   docs_coverage RESULT_CODES_HEADER ERROR_TEXTS_HEADER PAGE.md...
 //
 // Every catalogue function needs a heading that is its name as written in a
 // call: LoadList for Vandu.LoadList, VanduLineText for =VanduLineText. Every
 // result code of the header's enum ResultCode, turned into the status that a
 // command reports, needs a row of the table under the heading
 // "Status codes and error texts" whose first cell is that status and, where
-// the status comes with an error text of its own, a cell holding that text.
+// the status comes with an error text of its own, a cell holding that text;
+// and so does every error text of the error-text table, with its status.
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -31,10 +32,29 @@ struct ResultCode {
     int value;
 };
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct Text {
+    int status;
+    std::string text;
+};
+
+// The entries "kName{status, "text"}" of the error-text table.
+std::vector<Text> ReadErrorTexts(const std::string& path) {
+    const std::string text = ReadFile(path);
+    std::vector<Text> texts;
+    const std::regex entry(R"re(k\w+\{(\d+), "([^"]*)"\})re");
+    for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it)
+        texts.push_back({std::stoi((*it)[1]), (*it)[2]});
+    return texts;
+}
+
 // The constants of "enum ResultCode { kName = N, ... };".
 std::vector<ResultCode> ReadResultCodes(const std::string& path) {
-    std::ifstream in(path);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = ReadFile(path);
     std::vector<ResultCode> codes;
     const size_t begin = text.find("enum ResultCode");
     if (begin == std::string::npos) return codes;
@@ -65,12 +85,12 @@ bool HasRow(const std::vector<std::vector<std::string>>& rows, int status, const
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::cerr << "usage: docs_coverage RESULT_CODES_HEADER PAGE.md...\n";
+    if (argc < 4) {
+        std::cerr << "usage: docs_coverage RESULT_CODES_HEADER ERROR_TEXTS_HEADER PAGE.md...\n";
         return 2;
     }
     std::vector<docs::Page> pages;
-    if (!docs::ReadPages(argc, argv, 2, &pages)) return 1;
+    if (!docs::ReadPages(argc, argv, 3, &pages)) return 1;
     int faults = 0;
 
     static const char* const entries[] = {VANDU_CATALOGUE_ENTRIES};
@@ -103,6 +123,18 @@ int main(int argc, char** argv) {
                       << (g.errorText ? std::string(" with the error text \"") + g.errorText + "\"" : "")
                       << " (result " << code.name << " = " << code.value << ") in the table under \""
                       << kStatusHeading << "\"\n";
+            ++faults;
+        }
+    }
+    const std::vector<Text> texts = ReadErrorTexts(argv[2]);
+    if (texts.empty()) {
+        std::cerr << "no error texts in " << argv[2] << "\n";
+        ++faults;
+    }
+    for (const Text& t : texts) {
+        if (!HasRow(rows, t.status, t.text.c_str())) {
+            std::cerr << "no row for status " << t.status << " with the error text \"" << t.text
+                      << "\" in the table under \"" << kStatusHeading << "\"\n";
             ++faults;
         }
     }

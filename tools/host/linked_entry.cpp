@@ -1,0 +1,13 @@
+#include "linked_entry.h"
+
+#include "entry/entry.h"
+
+namespace vhost {
+
+int32_t VANDU_STDCALL LinkedCoreEntry(int32_t message, void* objRef, uint32_t p1, uint32_t p2,
+                                      uint32_t reserved, void* callback) {
+    return Vandu(message, static_cast<void**>(objRef), p1, p2, reserved,
+                 reinterpret_cast<HostCallback>(callback));
+}
+
+}  // namespace vhost
