@@ -12,6 +12,7 @@
 #include "host/memory.h"
 #include "platform/fault.h"
 #include "support/files.h"
+#include "support/linked_host.h"
 
 using vhost::Arg;
 
@@ -54,13 +55,6 @@ std::vector<Scenario> Scenarios() {
     };
 }
 
-// The core's entry point, linked into this program, seen as the host sees it.
-int32_t VANDU_STDCALL LinkedEntry(int32_t message, void* objRef, uint32_t p1, uint32_t p2,
-                                  uint32_t reserved, void* callback) {
-    return Vandu(message, static_cast<void**>(objRef), p1, p2, reserved,
-                 reinterpret_cast<HostCallback>(callback));
-}
-
 // What the host sees of the list "p" (line count, selection, sort column,
 // every line) and of the host list "hl".
 std::string State(vhost::Host* h) {
@@ -83,7 +77,7 @@ std::string State(vhost::Host* h) {
 class FaultWalk : public ::testing::TestWithParam<fault::Kind> {
 protected:
     std::unique_ptr<vhost::Host> NewHost() {
-        return vhost::Host::CreateWithEntry(&LinkedEntry, vhost::Options());
+        return linkedhost::New();
     }
     // Runs the scenario once without faults: the new file content and state.
     void Expected(const Scenario& s, std::string* disk, std::string* state) {
