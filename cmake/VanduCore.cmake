@@ -4,7 +4,8 @@
 #                    hooks
 #   vandu_test_core  the test build, linked by the tests: VANDU_TEST_HOOKS
 #                    and the test-only sources add fault injection, the
-#                    allocation counters and the reports the tests read
+#                    allocation counters, the counts of window-system
+#                    objects and the reports the tests read
 # The Windows build adds the DLL entry and takes the Win32 bodies; the native
 # build takes the POSIX bodies and the recording body of the window layer.
 vandu_platform_sources(vandu_core_sources src/entry src/host src/lists src/area src/platform)
@@ -13,7 +14,8 @@ if(WIN32)
 else()
   list(FILTER vandu_core_sources EXCLUDE REGEX "/src/entry/dllmain\\.cpp$")
 endif()
-set(vandu_test_hook_sources ${PROJECT_SOURCE_DIR}/src/platform/fault.cpp)
+set(vandu_test_hook_sources ${PROJECT_SOURCE_DIR}/src/platform/fault.cpp
+                             ${PROJECT_SOURCE_DIR}/src/platform/window_counts.cpp)
 list(REMOVE_ITEM vandu_core_sources ${vandu_test_hook_sources})
 
 # The version, set once by project(), for the resource script and the code.

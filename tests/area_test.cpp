@@ -226,6 +226,39 @@ TEST_F(AreaTest, ExternalLoadedAgainAttachesItsShownAreasAgain) {
     EXPECT_EQ(0, Unload("nums"));
 }
 
+// A component subclassed the window after the list window, and the host
+// unloads the external and frees the library while the window lives on. The
+// window still leads into the library, which therefore stays loaded: the
+// window keeps answering, and the library loaded again is the same, with its
+// record of the window, so that the area attaches again behind the
+// component; once the component and the area let go, the window has its own
+// procedure back.
+TEST_F(AreaTest, LibraryStaysLoadedWhileAWindowLeadsIntoIt) {
+    constexpr uint32_t kGetTextLength = 0x000E;  // WM_GETTEXTLENGTH
+    void* handle = host().WindowHandle(window_);
+    void* original = testwindows::CurrentProc(handle);
+    const intptr_t answer = testwindows::SendToWindow(handle, kGetTextLength, 0, 0);
+    const int32_t area = Place();
+    host().PaintWindow(window_);
+    testwindows::Component later(handle);
+    host().Send(2);
+    ASSERT_TRUE(host().ReloadLibrary());
+    EXPECT_EQ(answer, testwindows::SendToWindow(handle, kGetTextLength, 0, 0));
+    void* front = testwindows::CurrentProc(handle);
+    EXPECT_NE(original, front);
+
+    host().Load();
+    ASSERT_EQ(0, LoadFile("nums"));
+    host().PaintWindow(window_);
+    EXPECT_EQ(front, testwindows::CurrentProc(handle));
+    EXPECT_TRUE(host().SendScroll(area, 1));
+    EXPECT_EQ(1, State(area).topLine);
+    later.Remove();
+    host().DestroyArea(area);
+    EXPECT_EQ(original, testwindows::CurrentProc(handle));
+    EXPECT_EQ(answer, testwindows::SendToWindow(handle, kGetTextLength, 0, 0));
+}
+
 TEST_F(AreaTest, UnknownListLeavesTheAreaInert) {
     const int32_t area = Place(10, 210, "");  // "<Unassigned>", not loaded
     host().PaintWindow(window_);

@@ -111,8 +111,9 @@ TEST(DllImage, CarriesNoTestHooks) {
                                 [&](const std::string& s) { return Contains(s, linked); }))
             << "no symbol of " << linked;
     }
-    // fault::Arm, fault::Hit, ...: the namespace mangles as "5fault".
-    for (const char* hook : {"5fault", "LiveXPBlocks", "xpmem", "LastSortReport"}) {
+    // fault::Arm, fault::Hit, ...: the namespace mangles as "5fault";
+    // wincount::Made, ... as "8wincount".
+    for (const char* hook : {"5fault", "8wincount", "LiveXPBlocks", "xpmem", "LastSortReport"}) {
         for (const std::string& s : symbols) EXPECT_FALSE(Contains(s, hook)) << s;
     }
 }

@@ -244,7 +244,7 @@ TEST_F(EditTest, AFileNotInTheListsLinesIsNeverRewritten) {
 // the text's width are refused, and nothing changes.
 TEST_F(EditTest, WhatIsWrittenIsWholeLinesOfText) {
     LoadLines(kPeople);
-    for (const std::string bad : {std::string("14 AA\rBB"), std::string("14 AA\nBB"),
+    for (const std::string& bad : {std::string("14 AA\rBB"), std::string("14 AA\nBB"),
                                   std::string("14 AA\0BB", 8)}) {
         for (const char* command : {"AddLine", "EditLine"}) {
             const auto r = Run(command, command[0] == 'E' ? "12" + bad.substr(2) : bad);

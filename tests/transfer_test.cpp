@@ -166,7 +166,9 @@ TEST_F(TransferTest, ACommandRunDuringTheTransferIsSafe) {
 
     cells = 0;
     host().OnListCell([&](int32_t) {
-        if (++cells == 2) EXPECT_EQ(0, Call("UnloadList", {Arg::Text("L")}).Status());
+        if (++cells == 2) {
+            EXPECT_EQ(0, Call("UnloadList", {Arg::Text("L")}).Status());
+        }
     });
     const auto r = Put({{"line", 1, 9}});
     EXPECT_EQ(11, r.Status());

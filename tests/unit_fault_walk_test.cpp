@@ -13,7 +13,7 @@
 #include "host/memory.h"
 #include "platform/fault.h"
 #include "support/files.h"
-#include "support/linked_core.h"
+#include "support/linked_host.h"
 
 using vhost::Arg;
 
@@ -83,7 +83,7 @@ std::string Unselected(const std::string& state) {
 
 class FaultWalk : public ::testing::TestWithParam<fault::Kind> {
 protected:
-    std::unique_ptr<vhost::Host> NewHost() { return linkedcore::NewHost(); }
+    std::unique_ptr<vhost::Host> NewHost() { return linkedhost::New(); }
     // Runs the scenario once without faults: the new file content and state;
     // and the state of the old file freshly loaded.
     void Expected(const Scenario& s, std::string* disk, std::string* state, std::string* loaded) {

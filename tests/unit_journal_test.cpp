@@ -15,7 +15,7 @@
 #include "lists/journal.h"
 #include "platform/fault.h"
 #include "support/files.h"
-#include "support/linked_core.h"
+#include "support/linked_host.h"
 
 using vhost::Arg;
 
@@ -34,7 +34,7 @@ protected:
         return h->Call("LoadList", {Arg::Text("p"), Arg::Text(path), Arg::Num(4), Arg::Num(1)});
     }
     std::unique_ptr<vhost::Host> Loaded() {
-        auto h = linkedcore::NewHost();
+        auto h = linkedhost::New();
         h->Load();
         EXPECT_EQ(0, Load(h.get()).Status());
         return h;
@@ -121,7 +121,7 @@ TEST_F(JournalTest, AReaderThatMayNotWriteLoadsNothingTorn) {
     CrashAfterJournal();
     const std::string torn = testfiles::ReadBytes(path);
     fault::Arm(fault::kDenyWrite, 1, true);
-    auto h = linkedcore::NewHost();
+    auto h = linkedhost::New();
     h->Load();
     const auto r = Load(h.get());
     EXPECT_EQ(8, r.Status());
@@ -168,7 +168,7 @@ TEST_F(JournalTest, ACrashAtAnyWriteOrFlushLeavesTheFileBeforeOrAfter) {
             const pid_t pid = ::fork();
             ASSERT_GE(pid, 0);
             if (pid == 0) {
-                auto child = linkedcore::NewHost();
+                auto child = linkedhost::New();
                 child->Load();
                 Load(child.get());
                 fault::Arm(fault::kCrash, n);

@@ -184,14 +184,13 @@ TEST_F(WindowRecord, ClipboardTakesTextOnlyWhenOpenWithAnOwner) {
     win::Window host = winrec::NewHostWindow(0, 0, 10, 10);
     const uint8_t text[] = {'j', 'o', 'e', 0, 'x'};
     ASSERT_TRUE(win::OpenClip(host));
-    win::EmptyClip();
-    EXPECT_TRUE(win::PutClipText(text, 5));
+    EXPECT_TRUE(win::ReplaceClipText(text, 5));
     win::CloseClip();
     EXPECT_TRUE(winrec::ClipboardHasText());
     EXPECT_EQ(winrec::ClipboardText(), "joe");  // as a CF_TEXT reader sees it
 
     ASSERT_TRUE(win::OpenClip(nullptr));
-    EXPECT_FALSE(win::PutClipText(text, 3));  // no owner: SetClipboardData fails
+    EXPECT_FALSE(win::ReplaceClipText(text, 3));  // no owner: nothing taken, nothing emptied
     win::CloseClip();
     EXPECT_EQ(winrec::ClipboardText(), "joe");
 

@@ -41,14 +41,20 @@ void DestroyRequest(void* obj);
 // the host window and the subscription to the list.
 void AttachScrollBar(void* obj, AreaRec* area);
 // The area that shows its scroll bar scrollWindow on window (curList set to
-// its list), or null; the window's procedure before the list window
-// subclassed it, or null.
+// its list), or null.
 AreaRec* GetAreaForWindow(win::Window window, win::Window scrollWindow);
-// The external is going, and its window procedure with it: every window
-// that the list window subclassed gets its previous procedure back, and
-// every area shown with a scroll bar lets go of it and of the instance.
-void DetachAreas(Globals* g);
+// The window's procedure before the list window subclassed it, or null; it
+// outlives the instance (area/window_chain.h).
 win::Proc GetProcForWindow(win::Window window);
+// The window is being destroyed (its last message): its areas forget it and
+// their scroll bars, which the system destroyed with it, and leave their
+// lists; their destroy requests, whenever they come, release the rest.
+void ForgetWindow(win::Window window);
+// The external is going: every area shown with a scroll bar lets go of it
+// and of the instance, every window whose procedure is still WndProc gets
+// its own back, and the library stays loaded while a window may still call
+// WndProc.
+void DetachAreas(Globals* g);
 
 // The exported window procedure of subclassed host windows.
 extern "C" intptr_t VANDU_STDCALL WndProc(win::Window window, uint32_t message, uintptr_t wParam,

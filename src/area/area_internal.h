@@ -27,20 +27,22 @@ inline bool SelectionInView(const AreaRec* a) {
 
 // A device context for the work when the host gave the object none: taken
 // from the object's drawing window for the life of this object, then
-// released and the object's field cleared again.
+// released, the very one taken whatever the object's field holds by then
+// (the host may have handed the object its own meanwhile), and the field
+// cleared when it still holds it.
 class WorkDC {
 public:
     explicit WorkDC(void* obj) : obj_(obj) {
         window_ = obj ? DrawWindow(obj) : nullptr;
         if (window_ && !DrawDC(obj)) {
-            SetDrawDC(obj, win::GetWindowDC(window_));
-            own_ = true;
+            dc_ = win::GetWindowDC(window_);
+            SetDrawDC(obj, dc_);
         }
     }
     ~WorkDC() {
-        if (!own_) return;
-        if (win::DC dc = DrawDC(obj_)) win::ReleaseWindowDC(window_, dc);
-        SetDrawDC(obj_, nullptr);
+        if (!dc_) return;
+        if (DrawDC(obj_) == dc_) SetDrawDC(obj_, nullptr);
+        win::ReleaseWindowDC(window_, dc_);
     }
     WorkDC(const WorkDC&) = delete;
     WorkDC& operator=(const WorkDC&) = delete;
@@ -48,7 +50,7 @@ public:
 private:
     void* obj_;
     win::Window window_ = nullptr;
-    bool own_ = false;
+    win::DC dc_ = nullptr;
 };
 
 // Range, page and position of the area's scroll bar for a thumb position.

@@ -6,6 +6,7 @@
 #include "area/area.h"
 #include "area/area_internal.h"
 #include "area/subclassed.h"
+#include "area/window_chain.h"
 #include "entry/globals.h"
 #include "host/atoms.h"
 #include "lists/registry.h"
@@ -16,8 +17,8 @@ namespace {
 constexpr uint8_t kUnassigned[] = "<Unassigned>";
 constexpr int32_t kFaceMax = 31;
 
-Globals* ReadyGlobals(void* p) {
-    Globals* g = static_cast<Globals*>(p);
+Globals* ReadyGlobals(void* atomValue) {
+    Globals* g = OwnInstance(atomValue);
     return g && g->stateTag == kStateReady ? g : nullptr;
 }
 
@@ -213,18 +214,24 @@ void AttachScrollBar(void* obj, AreaRec* a) {
     if (!a->hostWindow || !g || subclassed::Full(g)) return;
     a->scrollWindow = win::NewScrollBar(a->hostWindow, area::ToWin(a->scrollRect));
     if (!a->scrollWindow) return;
+    // Subclassed once, however many areas it carries: every area records the
+    // procedure the window had before.
+    a->prevWndProc = chain::Enter(a->hostWindow);
+    if (!a->prevWndProc) {
+        win::DestroyWin(a->scrollWindow);
+        a->scrollWindow = nullptr;
+        return;
+    }
     win::SetWindowData(a->scrollWindow, a);
-    win::SetScroll(a->scrollWindow, area::ScrollStateFor(a, 0), true);
-
-    a->prevWndProc = GetProcForWindow(a->hostWindow);
-    if (a->prevWndProc == nullptr)
-        a->prevWndProc = win::SetWindowProc(a->hostWindow, reinterpret_cast<win::Proc>(&WndProc));
     // A list whose subscriber slots are all in use does not hold the area;
-    // its row still does, so its scroll bar works all the same.
+    // its row still does, so its scroll bar works all the same. The row comes
+    // before anything that may send the window a message: WndProc lets go of
+    // a window that carries no area.
     const bool subscribed =
         g->curList &&
         SubscribeToList(g->curList, {a, a->scrollWindow, a->hostWindow, a->prevWndProc});
     subclassed::Add(g, a, subscribed ? g->curList : nullptr);
+    win::SetScroll(a->scrollWindow, area::ScrollStateFor(a, 0), true);
     MySetCtlValue(a, a->topLine);
     g->typeAheadLen = 0;
 }
@@ -236,8 +243,8 @@ void windowdestroy(void* obj) {
     if (a->scrollWindow) {
         win::Window window = ForgetAttachment(g, a);
         if (!window) window = a->hostWindow;
-        if (a->prevWndProc && window && !GetProcForWindow(window))
-            win::SetWindowProc(window, a->prevWndProc);
+        // The last area on the window lets it go.
+        if (!subclassed::OnWindow(g, window)) chain::Leave(window);
         a->prevWndProc = nullptr;
         win::DestroyWin(a->scrollWindow);
         a->scrollWindow = nullptr;
@@ -294,24 +301,27 @@ AreaRec* GetAreaForWindow(win::Window window, win::Window scrollWindow) {
     return g->curList ? a : nullptr;
 }
 
+void ForgetWindow(win::Window window) {
+    Globals* g = gGlobsPtr;
+    while (const SubclassedArea* row = subclassed::OnWindow(g, window)) {
+        AreaRec* a = row->area;
+        ForgetAttachment(g, a);
+        // The system destroyed the scroll bar with its parent.
+        if (a->scrollWindow) win::ForgetWin(a->scrollWindow);
+        a->scrollWindow = nullptr;
+        a->prevWndProc = nullptr;
+        a->hostWindow = nullptr;
+    }
+}
+
 void DetachAreas(Globals* g) {
     if (!g || !g->listTable) return;
-    const win::Proc ours = reinterpret_cast<win::Proc>(&WndProc);
     SubclassedWindows& t = g->subclassed;
     for (int16_t i = 0; i < t.count; ++i) {
-        // Only a window whose procedure is still this one: another that
-        // subclassed it later keeps its place (and the restored ones answer
-        // the second visit with their own procedure).
-        const SubclassedArea& row = t.rows[i];
-        if (row.window && row.prevProc) {
-            const win::Proc current = win::SetWindowProc(row.window, row.prevProc);
-            if (current != ours) win::SetWindowProc(row.window, current);
-        }
-        // After its window has its procedure back. The area stays with its
-        // object: with no scroll bar it is attached again by its first paint
-        // once the external is loaded again, and it keeps no handle or
-        // address of the instance that goes.
-        AreaRec* a = row.area;
+        // The area stays with its object: with no scroll bar it is attached
+        // again by its first paint once the external is loaded again, and it
+        // keeps no handle or address of the instance that goes.
+        AreaRec* a = t.rows[i].area;
         if (a->scrollWindow) win::DestroyWin(a->scrollWindow);
         a->scrollWindow = nullptr;
         a->prevWndProc = nullptr;
@@ -322,10 +332,11 @@ void DetachAreas(Globals* g) {
     // The lists go with the instance, and their records of the areas too.
     const int16_t count = ListTableCount(g->listTable);
     for (int16_t i = 1; i <= count; ++i) ListTableRecord(g->listTable, i)->subscriberCount = 0;
+    // Every window whose procedure is still WndProc gets its own back. One
+    // that a later component subclassed may still forward its messages to
+    // WndProc, now or after the component lets go: the library must then
+    // stay loaded rather than leave the window calling freed code.
+    if (chain::LeaveAll()) win::PinLibrary();
 }
 
-win::Proc GetProcForWindow(win::Window window) {
-    Globals* g = gGlobsPtr;
-    if (!g || !g->listTable || !window) return nullptr;
-    return subclassed::ProcOf(g, window);
-}
+win::Proc GetProcForWindow(win::Window window) { return chain::Previous(window); }

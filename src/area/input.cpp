@@ -43,11 +43,16 @@ void ClickAction(AreaRec* a) {
 // Ctrl+C: the visible part of the selected line without its leading and
 // trailing spaces, as CF_TEXT. A blank line leaves the clipboard as it was.
 void CopySelection(AreaRec* a) {
-    // The clipboard needs an owner window for its data; after a
-    // re-initialisation the area has forgotten its own until the next press.
+    // The clipboard takes data only from an owner window: the area's (after
+    // a re-initialisation it has forgotten its own until the next press, and
+    // the object's drawing window stands in), else the host's application
+    // window; with none at all nothing is copied and the clipboard is not
+    // touched.
     win::Window owner = a->hostWindow;
     if (!owner && a->hostObj) owner = area::DrawWindow(a->hostObj);
-    if (!win::OpenClip(owner)) return;
+    if (!owner && a->globals)
+        owner = reinterpret_cast<win::Window>(static_cast<uintptr_t>(a->globals->appWindow));
+    if (!owner || !win::OpenClip(owner)) return;
     {
         area::LineBuffer buf(a);
         int32_t n = 0;
@@ -57,10 +62,7 @@ void CopySelection(AreaRec* a) {
             ++p;
             --n;
         }
-        if (n > 0) {
-            win::EmptyClip();
-            win::PutClipText(p, n);
-        }
+        if (n > 0) win::ReplaceClipText(p, n);
     }
     win::CloseClip();
 }

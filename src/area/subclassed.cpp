@@ -10,7 +10,7 @@ bool Full(const Globals* g) { return g->subclassed.count >= kMaxSubclassedAreas;
 
 void Add(Globals* g, AreaRec* a, const ListRec* subscribedTo) {
     SubclassedArea& row = g->subclassed.rows[g->subclassed.count++];
-    row = SubclassedArea{a, a->hostWindow, a->prevWndProc, {0}};
+    row = SubclassedArea{a, a->hostWindow, {0}};
     if (subscribedTo) std::memcpy(row.listName, subscribedTo->name, sizeof row.listName);
 }
 
@@ -37,10 +37,11 @@ const SubclassedArea* OfScrollBar(const Globals* g, win::Window window, win::Win
     return nullptr;
 }
 
-win::Proc ProcOf(const Globals* g, win::Window window) {
+const SubclassedArea* OnWindow(const Globals* g, win::Window window) {
+    if (!g || !window) return nullptr;
     const SubclassedWindows& t = g->subclassed;
     for (int16_t i = 0; i < t.count; ++i) {
-        if (t.rows[i].window == window) return t.rows[i].prevProc;
+        if (t.rows[i].window == window) return &t.rows[i];
     }
     return nullptr;
 }

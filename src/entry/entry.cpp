@@ -49,42 +49,67 @@ void ReleaseInstance(Globals* g) {
     DisposeXPPointer(g);
 }
 
-void Load(uint32_t p1, uint32_t p2, HostCallback cb) {
-    int16_t status = 0;
+// What a load takes from the host: its application window, its callback and
+// the host variables the commands write.
+void TakeHost(Globals* g, uint32_t p1, uint32_t p2, HostCallback cb) {
+    g->appWindow = p1 ? p1 : p2;
+    g->callback = cb;
+    g->paramCount = 0;
+    g->lineNumRef = GetFldRef("#LN", cb);
+    g->errorFieldRef = GetFldRef("EX_EXT_ERROR", cb);
+}
+
+// A new instance: 0, or kOutOfMemory with everything released again.
+int16_t NewInstance(uint32_t p1, uint32_t p2, HostCallback cb) {
     Globals* g = static_cast<Globals*>(NewXPPointer(sizeof(Globals)));
     if (!g) {
         plat::MessageBeepAsterisk();
+        return kOutOfMemory;
+    }
+    int16_t status = 0;
+    gGlobsPtr = g;
+    g->stateTag = kStateLoading;
+    TakeHost(g, p1, p2, cb);
+    InitGlobalTables(g);
+    g->listTableHandle = NewXPHandle(2);
+    if (!g->listTableHandle) {
         status = kOutOfMemory;
     } else {
-        gGlobsPtr = g;
-        g->appWindow = p1 ? p1 : p2;
-        g->stateTag = kStateLoading;
-        g->callback = cb;
-        g->paramCount = 0;
-        g->lineNumRef = GetFldRef("#LN", cb);
-        g->errorFieldRef = GetFldRef("EX_EXT_ERROR", cb);
-        InitGlobalTables(g);
-        g->listTableHandle = NewXPHandle(2);
-        if (!g->listTableHandle) {
-            status = kOutOfMemory;
-        } else {
-            g->listTable = LockXPHandle(g->listTableHandle);
-            g->clipRegion = win::NewRegion();
-            if (!g->listTable || !g->clipRegion) status = kOutOfMemory;
-        }
-        if (status == 0) {
-            SetOmAtom(kAtomName, g, cb);
-            g->stateTag = kStateReady;
-        } else if (g->stateTag != kStateReady) {
-            ReleaseInstance(g);
-        }
+        g->listTable = LockXPHandle(g->listTableHandle);
+        g->clipRegion = win::NewRegion();
+        if (!g->listTable || !g->clipRegion) status = kOutOfMemory;
+    }
+    if (status == 0) {
+        SetOmAtom(kAtomName, g, cb);
+        g->stateTag = kStateReady;
+    } else if (g->stateTag != kStateReady) {
+        ReleaseInstance(g);
+    }
+    return status;
+}
+
+void Load(uint32_t p1, uint32_t p2, HostCallback cb) {
+    int16_t status = 0;
+    Globals* live = gGlobsPtr;
+    if (live && live->stateTag == kStateReady) {
+        // Loaded again without an unload: the instance, its lists and the
+        // areas that show them stay; only what the host hands over is new.
+        TakeHost(live, p1, p2, cb);
+        SetOmAtom(kAtomName, live, cb);
+    } else {
+        status = NewInstance(p1, p2, cb);
     }
     if (GetFldInt(kRefParamCount, cb) > 0) SetFldInt(kRefParam1, status, cb);
 }
 
 void Unload(HostCallback cb) {
-    Globals* g = static_cast<Globals*>(GetOmAtom(kAtomName, cb));
-    if (!g) return;
+    void* atom = GetOmAtom(kAtomName, cb);
+    if (!atom) return;
+    Globals* g = OwnInstance(atom);
+    if (!g) {
+        DeleteOmAtom(kAtomName, cb);
+        return;
+    }
     // Windows still carrying areas would call into a library that is gone;
     // the areas themselves stay with their objects.
     DetachAreas(g);
@@ -95,7 +120,7 @@ void Unload(HostCallback cb) {
 void FunctionCall(uint32_t p1, HostCallback cb) {
     const int32_t id = GetPackageId(cb);
     const bool valueFunction = IsValueFunction(id);
-    Globals* g = static_cast<Globals*>(GetOmAtom(kAtomName, cb));
+    Globals* g = OwnInstance(GetOmAtom(kAtomName, cb));
     if (!g || g->stateTag != kStateReady || !g->listTableHandle || !g->listTable) {
         if (valueFunction)
             SetFldInt(kRefValue, -1, cb);

@@ -13,13 +13,12 @@ constexpr const char kAtomName[] = "VANDU";
 
 struct AreaRec;
 
-// One area shown with a scroll bar, as the list window's record of the host
-// windows it has subclassed keeps it (src/area/subclassed.h).
+// One area shown with a scroll bar, as the instance's record of the areas
+// attached to host windows keeps it (src/area/subclassed.h).
 constexpr int32_t kMaxSubclassedAreas = 128;
 struct SubclassedArea {
     AreaRec* area;
     void* window;          // the host window it was attached on
-    void* prevProc;        // that window's procedure before the list window took it
     uint8_t listName[18];  // the list that took it as a subscriber; length 0 if none did
 };
 struct SubclassedWindows {
@@ -67,11 +66,19 @@ struct Globals {
     // Every byte's folded value as a signed order, built from foldTable at
     // load: comparisons look a byte up once instead of testing its range.
     int8_t foldOrder[256];
-    // Every area shown with a scroll bar and the window it subclassed: the
-    // window procedure, the destroy request and the unload find an area, and
-    // the previous procedure of its window, here.
+    // Every area shown with a scroll bar and the window it is attached on:
+    // the window procedure, the destroy request, a window's last message and
+    // the unload find an area here.
     SubclassedWindows subclassed;
 };
 
 // Module-level pointer for the window procedure, which gets no callback.
 extern Globals* gGlobsPtr;
+
+// The instance an atom names, when it is this library's own: an atom left
+// behind by another host of the same library may name a record released
+// since, which is never read.
+inline Globals* OwnInstance(void* atomValue) {
+    Globals* g = static_cast<Globals*>(atomValue);
+    return g && g == gGlobsPtr ? g : nullptr;
+}

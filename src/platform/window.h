@@ -48,7 +48,8 @@ constexpr int32_t kColorHighlightText = 14;
 constexpr uint32_t kAlignBaseline = 24;
 
 // Window messages and scroll-bar request codes the list window handles.
-constexpr uint32_t kMsgVScroll = 0x0115;  // WM_VSCROLL
+constexpr uint32_t kMsgVScroll = 0x0115;    // WM_VSCROLL
+constexpr uint32_t kMsgNcDestroy = 0x0082;  // WM_NCDESTROY: a window's last message
 enum ScrollCode : int32_t {
     kLineUp = 0,
     kLineDown = 1,
@@ -108,6 +109,9 @@ int32_t VScrollWidth();
 // Null when it cannot be created.
 Window NewScrollBar(Window parent, const Rect& r);
 void DestroyWin(Window w);
+// A child window that the system destroyed along with its parent: nothing is
+// called, the handle is only let go of (test builds count it released).
+void ForgetWin(Window w);
 // GWL_USERDATA.
 void SetWindowData(Window w, void* data);
 // SetScrollInfo(SB_CTL) with SIF_RANGE | SIF_PAGE | SIF_POS |
@@ -124,9 +128,17 @@ void ValidateArea(Window w, const Rect& r);
 // region, flags 0; *uncovered receives the rectangle left to draw.
 void ScrollArea(Window w, int32_t dy, const Rect& r, Rect* uncovered);
 
-// Window procedures: SetWindowLongA(GWL_WNDPROC) returns the previous one.
+// Window procedures: SetWindowLongA(GWL_WNDPROC) returns the previous one;
+// CurrentProc reads it (GetWindowLongA), null when the window is gone.
 Proc SetWindowProc(Window w, Proc p);
+Proc CurrentProc(Window w);
 intptr_t CallProc(Proc p, Window w, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// DefWindowProcA.
+intptr_t DefaultProc(Window w, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Keeps the library loaded until the process ends (GetModuleHandleEx with
+// the pin flag), for a window whose procedure still leads into it after the
+// host lets it go. False when the system refused.
+bool PinLibrary();
 // GetMessageTime.
 uint32_t MessageTime();
 
@@ -142,9 +154,12 @@ bool MouseButtonWaiting();
 
 // The clipboard, CF_TEXT.
 bool OpenClip(Window owner);
-void EmptyClip();
-// Hands over n bytes and a NUL in a GMEM_MOVEABLE | GMEM_DDESHARE block.
-bool PutClipText(const uint8_t* bytes, int32_t n);
+// Replaces the clipboard's content with n bytes and a NUL in a GMEM_MOVEABLE
+// | GMEM_DDESHARE block. The block is made before the clipboard is emptied,
+// and nothing is emptied when the clipboard was opened without an owner
+// window (it would take no data then): the old content stays unless the new
+// one takes its place. False when nothing was put.
+bool ReplaceClipText(const uint8_t* bytes, int32_t n);
 void CloseClip();
 
 }  // namespace win

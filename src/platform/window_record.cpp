@@ -10,6 +10,8 @@
 #include <deque>
 #include <utility>
 
+#include "platform/window_counts.h"
+
 namespace winrec {
 namespace {
 
@@ -131,6 +133,7 @@ struct Recorder {
     int32_t mouseButtonPolls = 0;
     std::function<void(int32_t)> onPoll;
     Clipboard clip;
+    bool libraryPinned = false;
 };
 
 Recorder& Rec() {
@@ -206,6 +209,22 @@ int32_t ClampPos(const win::ScrollState& v, int32_t pos) {
     return pos;
 }
 
+void DestroyTree(win::Window w) {
+    WindowState& st = LiveWindow(w, "DestroyWin");
+    if (st.destroying) Fault("DestroyWin", "window already being destroyed", w);
+    st.destroying = true;
+    constexpr uint32_t kMsgDestroy = 0x0002;  // WM_DESTROY
+    Send(w, kMsgDestroy, 0, 0);
+    std::vector<win::Window> children;
+    Rec().windows.ForEachLive([w, &children](void* h, const WindowState& s) {
+        if (s.parent == w) children.push_back(h);
+    });
+    for (win::Window child : children) DestroyTree(child);
+    Send(w, win::kMsgNcDestroy, 0, 0);
+    Rec().windows.Drop(w, "DestroyWin");
+    if (Rec().clip.open && Rec().clip.owner == w) Rec().clip.owner = nullptr;
+}
+
 Clipboard& OpenClipboard(const char* call) {
     Clipboard& c = Rec().clip;
     if (!c.open) Fault(call, "the clipboard is not open", nullptr);
@@ -239,6 +258,7 @@ intptr_t Send(win::Window w, uint32_t message, uintptr_t wParam, intptr_t lParam
 }
 
 int32_t DefaultProcCalls() { return Rec().defaultProcCalls; }
+bool LibraryPinned() { return Rec().libraryPinned; }
 
 const std::vector<Op>& Ops() { return Rec().ops; }
 void ClearOps() { Rec().ops.clear(); }
@@ -320,6 +340,7 @@ DC GetWindowDC(Window w) {
     if (w && !winrec::IsLive(w)) return nullptr;
     DCState d;
     d.window = w;
+    wincount::Made(wincount::kDC);
     return Rec().dcs.Add(d);
 }
 
@@ -327,6 +348,7 @@ void ReleaseWindowDC(Window w, DC dc) {
     if (Rec().dcs.Get(dc, "ReleaseWindowDC").window != w)
         Fault("ReleaseWindowDC", "device context belongs to another window", dc);
     Rec().dcs.Drop(dc, "ReleaseWindowDC");
+    wincount::Released(wincount::kDC);
 }
 
 Font NewFont(int32_t height, int32_t weight, uint8_t pitchAndFamily, const char* face) {
@@ -339,6 +361,7 @@ Font NewFont(int32_t height, int32_t weight, uint8_t pitchAndFamily, const char*
     f.weight = weight;
     f.pitchAndFamily = pitchAndFamily;
     if (face) f.face.assign(face, strnlen(face, 31));
+    wincount::Made(wincount::kFont);
     return Rec().fonts.Add(std::move(f));
 }
 
@@ -349,6 +372,7 @@ void DeleteFont(Font f) {
         if (d.font == f) Fault("DeleteFont", "font still selected into a device context", dc);
     });
     Rec().fonts.Drop(f, "DeleteFont");
+    wincount::Released(wincount::kFont);
 }
 
 Font SelectFont(DC dc, Font f) {
@@ -400,11 +424,14 @@ void FrameBlack(DC dc, const Rect& r) {
     Rec().ops.push_back(std::move(op));
 }
 
+// The brush of the fill lives for the fill alone.
 void FillSolid(DC dc, const Rect& r, uint32_t colour) {
     Op op = winrec::OpOn(Op::kFillSolid, winrec::DrawingDC(dc, "FillSolid"));
     op.rect = r;
     op.colour = colour;
     Rec().ops.push_back(std::move(op));
+    wincount::Made(wincount::kBrush);
+    wincount::Released(wincount::kBrush);
 }
 
 void TextRun(DC dc, int32_t x, int32_t y, const uint8_t* bytes, int32_t n) {
@@ -424,10 +451,15 @@ void TextRun(DC dc, int32_t x, int32_t y, const uint8_t* bytes, int32_t n) {
     Rec().ops.push_back(std::move(op));
 }
 
-Region NewRegion() { return Rec().regions.Add(Rect{0, 0, 0, 0}); }
+Region NewRegion() {
+    wincount::Made(wincount::kRegion);
+    return Rec().regions.Add(Rect{0, 0, 0, 0});
+}
 
 void DeleteRegion(Region rgn) {
-    if (rgn) Rec().regions.Drop(rgn, "DeleteRegion");
+    if (!rgn) return;
+    Rec().regions.Drop(rgn, "DeleteRegion");
+    wincount::Released(wincount::kRegion);
 }
 
 void SetRegionRect(Region rgn, const Rect& r) { Rec().regions.Get(rgn, "SetRegionRect") = r; }
@@ -452,18 +484,26 @@ Window NewScrollBar(Window parent, const Rect& r) {
     s.scrollBar = true;
     s.rect = r;
     s.proc = reinterpret_cast<Proc>(&winrec::ScrollBarProc);
+    wincount::Made(wincount::kScrollBar);
     return Rec().windows.Add(s);
 }
 
-// Children go with their parent, as DestroyWindow takes them.
+// As DestroyWindow does: WM_DESTROY to the window, its children destroyed
+// the same way, then WM_NCDESTROY, the window's last message, while its
+// handle is still valid. Only a scroll bar destroyed by its own call counts
+// as released: the children of a window go with it, as the system takes
+// them, and the list window forgets them (ForgetWin).
 void DestroyWin(Window w) {
-    Rec().windows.Drop(w, "DestroyWin");
-    std::vector<Window> children;
-    Rec().windows.ForEachLive([w, &children](void* h, const winrec::WindowState& s) {
-        if (s.parent == w) children.push_back(h);
-    });
-    for (Window child : children) DestroyWin(child);
-    if (Rec().clip.open && Rec().clip.owner == w) Rec().clip.owner = nullptr;
+    const bool scrollBar = winrec::LiveWindow(w, "DestroyWin").scrollBar;
+    winrec::DestroyTree(w);
+    if (scrollBar) wincount::Released(wincount::kScrollBar);
+}
+
+// Only a window that is gone may be forgotten: a live one would be leaked.
+void ForgetWin(Window w) {
+    if (!w) Fault("ForgetWin", "null window", w);
+    if (winrec::IsLive(w)) Fault("ForgetWin", "window still live: it would be leaked", w);
+    wincount::Released(wincount::kScrollBar);
 }
 
 void SetWindowData(Window w, void* data) { winrec::LiveWindow(w, "SetWindowData").data = data; }
@@ -526,9 +566,24 @@ Proc SetWindowProc(Window w, Proc p) {
     return std::exchange(st.proc, p);
 }
 
+Proc CurrentProc(Window w) { return winrec::LiveWindow(w, "CurrentProc").proc; }
+
 intptr_t CallProc(Proc p, Window w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (!p) Fault("CallProc", "null window procedure", w);
     return reinterpret_cast<ProcFn>(p)(w, message, wParam, lParam);
+}
+
+// The recorder's windows have no text or frame of their own: the default
+// procedure answers 0, as the default host procedure does, and is counted
+// with it.
+intptr_t DefaultProc(Window w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    winrec::LiveWindow(w, "DefaultProc");
+    return winrec::DefaultHostProc(w, message, wParam, lParam);
+}
+
+bool PinLibrary() {
+    Rec().libraryPinned = true;
+    return true;
 }
 
 uint32_t MessageTime() { return Rec().messageTime; }
@@ -577,17 +632,12 @@ bool OpenClip(Window owner) {
     return true;
 }
 
-void EmptyClip() {
-    winrec::Clipboard& c = winrec::OpenClipboard("EmptyClip");
-    c.hasText = false;
-    c.text.clear();
-}
-
-// Opened without an owner window, the clipboard takes no data.
-bool PutClipText(const uint8_t* bytes, int32_t n) {
-    winrec::Clipboard& c = winrec::OpenClipboard("PutClipText");
+// Opened without an owner window, the clipboard takes no data, and nothing
+// is emptied.
+bool ReplaceClipText(const uint8_t* bytes, int32_t n) {
+    winrec::Clipboard& c = winrec::OpenClipboard("ReplaceClipText");
     if (n < 0 || !c.owner) return false;
-    if (n > 0 && !bytes) Fault("PutClipText", "null text", nullptr);
+    if (n > 0 && !bytes) Fault("ReplaceClipText", "null text", nullptr);
     // A CF_TEXT reader sees the text up to its first NUL.
     const char* p = reinterpret_cast<const char*>(bytes);
     c.text.assign(p, n > 0 ? strnlen(p, static_cast<size_t>(n)) : 0);

@@ -7,7 +7,8 @@
 // and read it here.
 //
 // A call on a handle that the layer never gave out, or gave out and took
-// back (a destroyed window, a released DC, a deleted font), any call that
+// back (a destroyed window, a released DC, a deleted font), a window
+// forgotten while it is still live, any call that
 // addresses a null window where a real one is needed, a null window
 // procedure installed or called, a DC released for another window, a font
 // deleted while a live DC still has it selected, and clipboard calls
@@ -54,6 +55,7 @@ struct WindowState {
     // Moves, repaint flags and scroll-info redraws are counted, not drawn.
     int32_t moves = 0;
     int32_t redraws = 0;  // moves with repaint, scroll changes with redraw
+    bool destroying = false;  // DestroyWin is sending its messages
 };
 
 struct FontState {
@@ -88,6 +90,8 @@ const FontState* FontInfo(win::Font f);
 // Sends a message to the window's current procedure (as SendMessage does).
 intptr_t Send(win::Window w, uint32_t message, uintptr_t wParam, intptr_t lParam);
 int32_t DefaultProcCalls();
+// PinLibrary was called: the library would stay loaded until the process ends.
+bool LibraryPinned();
 
 // Ops recorded since the last ClearOps.
 const std::vector<Op>& Ops();

@@ -1,11 +1,12 @@
 // Win32 body of the window layer: each function is the USER or GDI call
-// that window.h names.
+// that window.h names. Test builds count the objects made and released.
 #include <windows.h>
 
 #include <cstring>
 
 #include "platform/module.h"
 #include "platform/window.h"
+#include "platform/window_counts.h"
 
 namespace win {
 namespace {
@@ -15,9 +16,15 @@ inline RECT R(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 inline Rect FromRECT(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 }  // namespace
 
-DC GetWindowDC(Window w) { return GetDC(W(w)); }
+DC GetWindowDC(Window w) {
+    HDC dc = GetDC(W(w));
+    if (dc) wincount::Made(wincount::kDC);
+    return dc;
+}
 
-void ReleaseWindowDC(Window w, DC dc) { ReleaseDC(W(w), D(dc)); }
+void ReleaseWindowDC(Window w, DC dc) {
+    if (ReleaseDC(W(w), D(dc))) wincount::Released(wincount::kDC);
+}
 
 Font NewFont(int32_t height, int32_t weight, uint8_t pitchAndFamily, const char* face) {
     LOGFONTA lf;
@@ -31,11 +38,13 @@ Font NewFont(int32_t height, int32_t weight, uint8_t pitchAndFamily, const char*
         const size_t n = strnlen(face, LF_FACESIZE - 1);
         std::memcpy(lf.lfFaceName, face, n);
     }
-    return CreateFontIndirectA(&lf);
+    HFONT font = CreateFontIndirectA(&lf);
+    if (font) wincount::Made(wincount::kFont);
+    return font;
 }
 
 void DeleteFont(Font f) {
-    if (f) DeleteObject(static_cast<HFONT>(f));
+    if (f && DeleteObject(static_cast<HFONT>(f))) wincount::Released(wincount::kFont);
 }
 
 Font SelectFont(DC dc, Font f) { return SelectObject(D(dc), static_cast<HFONT>(f)); }
@@ -69,9 +78,10 @@ void FrameBlack(DC dc, const Rect& r) {
 void FillSolid(DC dc, const Rect& r, uint32_t colour) {
     HBRUSH brush = CreateSolidBrush(colour);
     if (!brush) return;
+    wincount::Made(wincount::kBrush);
     const RECT rc = R(r);
     FillRect(D(dc), &rc, brush);
-    DeleteObject(brush);
+    if (DeleteObject(brush)) wincount::Released(wincount::kBrush);
 }
 
 void TextRun(DC dc, int32_t x, int32_t y, const uint8_t* bytes, int32_t n) {
@@ -79,10 +89,14 @@ void TextRun(DC dc, int32_t x, int32_t y, const uint8_t* bytes, int32_t n) {
     TextOutA(D(dc), x, y, reinterpret_cast<LPCSTR>(bytes), n);
 }
 
-Region NewRegion() { return CreateRectRgn(0, 0, 0, 0); }
+Region NewRegion() {
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    if (rgn) wincount::Made(wincount::kRegion);
+    return rgn;
+}
 
 void DeleteRegion(Region rgn) {
-    if (rgn) DeleteObject(static_cast<HRGN>(rgn));
+    if (rgn && DeleteObject(static_cast<HRGN>(rgn))) wincount::Released(wincount::kRegion);
 }
 
 void SetRegionRect(Region rgn, const Rect& r) {
@@ -93,13 +107,23 @@ void SelectClip(DC dc, Region rgn) { SelectClipRgn(D(dc), static_cast<HRGN>(rgn)
 
 int32_t VScrollWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 
+// The list window makes no other windows: every window it destroys or
+// forgets is a scroll bar.
 Window NewScrollBar(Window parent, const Rect& r) {
-    return CreateWindowExA(0, "SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, r.left,
-                           r.top, r.right - r.left, r.bottom - r.top, W(parent), nullptr,
-                           static_cast<HINSTANCE>(hInstLib), nullptr);
+    HWND bar = CreateWindowExA(0, "SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, r.left,
+                               r.top, r.right - r.left, r.bottom - r.top, W(parent), nullptr,
+                               static_cast<HINSTANCE>(hInstLib), nullptr);
+    if (bar) wincount::Made(wincount::kScrollBar);
+    return bar;
 }
 
-void DestroyWin(Window w) { DestroyWindow(W(w)); }
+void DestroyWin(Window w) {
+    if (DestroyWindow(W(w))) wincount::Released(wincount::kScrollBar);
+}
+
+void ForgetWin(Window w) {
+    if (w && !IsWindow(W(w))) wincount::Released(wincount::kScrollBar);
+}
 
 void SetWindowData(Window w, void* data) {
     SetWindowLongPtrA(W(w), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data));
@@ -148,9 +172,25 @@ Proc SetWindowProc(Window w, Proc p) {
         SetWindowLongPtrA(W(w), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(p)));
 }
 
+Proc CurrentProc(Window w) {
+    return reinterpret_cast<Proc>(GetWindowLongPtrA(W(w), GWLP_WNDPROC));
+}
+
 intptr_t CallProc(Proc p, Window w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return CallWindowProcA(reinterpret_cast<WNDPROC>(p), W(w), message,
                            static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+}
+
+intptr_t DefaultProc(Window w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return DefWindowProcA(W(w), message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+}
+
+// The module that holds this code, found by an address inside it.
+bool PinLibrary() {
+    HMODULE self = nullptr;
+    return GetModuleHandleExA(
+               GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+               reinterpret_cast<LPCSTR>(&PinLibrary), &self) != 0;
 }
 
 uint32_t MessageTime() { return static_cast<uint32_t>(GetMessageTime()); }
@@ -181,10 +221,10 @@ bool MouseButtonWaiting() { return HIWORD(GetQueueStatus(QS_MOUSEBUTTON)) != 0; 
 
 bool OpenClip(Window owner) { return OpenClipboard(W(owner)) != 0; }
 
-void EmptyClip() { EmptyClipboard(); }
-
-bool PutClipText(const uint8_t* bytes, int32_t n) {
-    if (n < 0) return false;
+bool ReplaceClipText(const uint8_t* bytes, int32_t n) {
+    // Opened without an owner, the clipboard would be emptied and then
+    // refuse the data.
+    if (n < 0 || !GetOpenClipboardWindow()) return false;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<SIZE_T>(n) + 1);
     if (!block) return false;
     char* p = static_cast<char*>(GlobalLock(block));
@@ -195,6 +235,10 @@ bool PutClipText(const uint8_t* bytes, int32_t n) {
     if (n > 0) std::memcpy(p, bytes, static_cast<size_t>(n));
     p[n] = '\0';
     GlobalUnlock(block);
+    if (!EmptyClipboard()) {
+        GlobalFree(block);
+        return false;
+    }
     // The system owns the block once SetClipboardData succeeds.
     if (!SetClipboardData(CF_TEXT, block)) {
         GlobalFree(block);

@@ -29,6 +29,8 @@ struct Host::State : HostState {
     explicit State(Host* host)
         : windows(*this, [host](int32_t message, void* record) { host->Send(message, record); }) {}
     std::unique_ptr<Library> library;
+    std::string dllPath;  // where the library came from; empty: the default
+    bool linked = false;  // an entry linked into the program
     bool loaded = false;  // a load was sent and no unload since
     WindowHost windows;
 };
@@ -52,6 +54,7 @@ std::unique_ptr<Host> Host::Create(const std::string& dllPath, const Options& op
     }
     std::unique_ptr<Host> host(new Host());
     host->s_->library = std::move(library);
+    host->s_->dllPath = dllPath;
     host->s_->options = options;
     return host;
 }
@@ -61,11 +64,20 @@ std::unique_ptr<Host> Host::Create(std::string* error) { return Create("", Optio
 std::unique_ptr<Host> Host::CreateWithEntry(EntryFn entry, const Options& options) {
     std::unique_ptr<Host> host(new Host());
     host->s_->library = LinkedEntryLibrary(entry);
+    host->s_->linked = true;
     host->s_->options = options;
     return host;
 }
 
+bool Host::ReloadLibrary() {
+    if (s_->linked) return true;
+    s_->library.reset();
+    s_->library = OpenLibrary(s_->dllPath, nullptr);
+    return s_->library != nullptr;
+}
+
 int32_t Host::Send(int32_t message, void* hostObj, uint32_t p1, uint32_t p2) {
+    if (!s_->library) return 0;
     void* object = hostObj;
     CurrentHostScope current(s_.get());
     return s_->library->Entry()(message, &object, p1, p2, 0,
@@ -111,7 +123,7 @@ int32_t Host::PositionOf(const std::string& function) const {
 }
 
 std::string Host::CatalogueString(int32_t position) const {
-    return s_->library->CatalogueString(position);
+    return s_->library ? s_->library->CatalogueString(position) : std::string();
 }
 
 std::string Host::Describe(int32_t position, int16_t what, uint8_t* lengthByte) {
@@ -190,7 +202,9 @@ void Host::ReinitArea(int32_t area) { s_->windows.ReinitArea(area); }
 
 void Host::DestroyArea(int32_t area) { s_->windows.DestroyArea(area); }
 
-void Host::CloseWindow(int32_t window) { s_->windows.CloseWindow(window); }
+void Host::CloseWindow(int32_t window, Closing order) {
+    s_->windows.CloseWindow(window, order == Closing::kAreasFirst);
+}
 
 bool Host::SendScroll(int32_t area, int32_t code, int32_t pos) {
     return s_->windows.SendScroll(area, code, pos);

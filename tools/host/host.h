@@ -122,6 +122,12 @@ public:
     // Message 2. Open windows are closed first, as the host closes its
     // windows before it lets an external go.
     void Unload();
+    // Lets the library go and loads it again from the same place, sending
+    // nothing and leaving the windows open, as a host that unloaded the
+    // external (Send(2)) frees it while its windows stay. Windows: the DLL
+    // is freed and loaded again; a linked entry stays as it is. False when
+    // it cannot be loaded again (the host then has no library).
+    bool ReloadLibrary();
     // Any message with an object record (may be null) and parameter words.
     int32_t Send(int32_t message, void* hostObj = nullptr, uint32_t p1 = 0, uint32_t p2 = 0);
 
@@ -207,8 +213,13 @@ public:
     void ClipArea(int32_t area);
     void ReinitArea(int32_t area);
     void DestroyArea(int32_t area);
-    // Destroys each live area of the window (149), then the window.
-    void CloseWindow(int32_t window);
+    // How a window closes: its live areas are destroyed (149) and then the
+    // window, as the host does; or the window first, its areas staying live
+    // without a window until DestroyArea or the host's own end destroys
+    // them (a host that sends those messages late, or not before it quits).
+    // Only the destroy message goes to an area whose window is closed.
+    enum class Closing { kAreasFirst, kWindowFirst };
+    void CloseWindow(int32_t window, Closing order = Closing::kAreasFirst);
     // WM_VSCROLL to the area's window through its current procedure, from
     // the area's scroll bar: wParam = code | pos << 16. False when the area
     // has no scroll bar.

@@ -76,6 +76,13 @@ WindowHost::Area* WindowHost::LiveArea(int32_t id) {
     return a->live ? a : nullptr;
 }
 
+WindowHost::Area* WindowHost::ShownArea(int32_t id, void** handle) {
+    Area* a = LiveArea(id);
+    void* h = a ? windows_[static_cast<size_t>(a->window - 1)]->handle : nullptr;
+    if (handle) *handle = h;
+    return h ? a : nullptr;
+}
+
 WindowHost::Window* WindowHost::OpenOne(int32_t id) {
     if (id < 1 || id > static_cast<int32_t>(windows_.size())) return nullptr;
     Window* w = windows_[static_cast<size_t>(id - 1)].get();
@@ -151,9 +158,9 @@ void WindowHost::PaintAreas(void* handle, void* dc) {
 }
 
 void WindowHost::DesignDraw(int32_t area) {
-    Area* a = LiveArea(area);
+    void* handle = nullptr;
+    Area* a = ShownArea(area, &handle);
     if (!a) return;
-    void* handle = windows_[static_cast<size_t>(a->window - 1)]->handle;
     void* dc = hostwin::BorrowDC(handle);
     WriteAt<void*>(a->record.data(), hostobj::kDrawDC, dc);
     SendTo(*a, kMsgDesignDraw);
@@ -162,11 +169,11 @@ void WindowHost::DesignDraw(int32_t area) {
 }
 
 void WindowHost::ClipArea(int32_t area) {
-    if (Area* a = LiveArea(area)) SendTo(*a, kMsgClip);
+    if (Area* a = ShownArea(area)) SendTo(*a, kMsgClip);
 }
 
 void WindowHost::ReinitArea(int32_t area) {
-    if (Area* a = LiveArea(area)) SendTo(*a, kMsgReinit);
+    if (Area* a = ShownArea(area)) SendTo(*a, kMsgReinit);
 }
 
 void WindowHost::DestroyArea(int32_t area) {
@@ -176,23 +183,25 @@ void WindowHost::DestroyArea(int32_t area) {
     a->live = false;
 }
 
-void WindowHost::CloseWindow(int32_t window) {
+void WindowHost::CloseWindow(int32_t window, bool areasFirst) {
     Window* w = OpenOne(window);
     if (!w) return;
-    for (int32_t id : w->areas) DestroyArea(id);
+    if (areasFirst)
+        for (int32_t id : w->areas) DestroyArea(id);
     hostwin::Close(w->handle);
     w->handle = nullptr;
 }
 
 void WindowHost::CloseAll() {
     for (size_t i = 0; i < windows_.size(); ++i) CloseWindow(static_cast<int32_t>(i + 1));
+    for (size_t i = 0; i < areas_.size(); ++i) DestroyArea(static_cast<int32_t>(i + 1));
 }
 
 bool WindowHost::SendScroll(int32_t area, int32_t code, int32_t pos) {
-    Area* a = LiveArea(area);
+    void* handle = nullptr;
+    Area* a = ShownArea(area, &handle);
     const AreaRec* rec = a ? a->Rec() : nullptr;
     if (!rec || !rec->scrollWindow) return false;
-    void* handle = windows_[static_cast<size_t>(a->window - 1)]->handle;
     const uintptr_t wParam = (static_cast<uint32_t>(code) & 0xFFFF) |
                              ((static_cast<uint32_t>(pos) & 0xFFFF) << 16);
     const intptr_t lParam = reinterpret_cast<intptr_t>(rec->scrollWindow);
@@ -203,7 +212,7 @@ bool WindowHost::SendScroll(int32_t area, int32_t code, int32_t pos) {
 }
 
 bool WindowHost::SendKey(int32_t area, uint8_t code, bool shift, bool control) {
-    Area* a = LiveArea(area);
+    Area* a = ShownArea(area);
     if (!a) return false;
     hostwin::HoldModifiers(shift, control);
     DeliverKey(*a, code);
@@ -219,9 +228,10 @@ void WindowHost::DeliverKey(Area& area, uint8_t code) {
 }
 
 bool WindowHost::Press(int32_t area, int32_t x, int32_t y) {
-    Area* a = LiveArea(area);
+    void* handle = nullptr;
+    Area* a = ShownArea(area, &handle);
     if (!a) return false;
-    hostwin::PlaceCursor(windows_[static_cast<size_t>(a->window - 1)]->handle, x, y);
+    hostwin::PlaceCursor(handle, x, y);
     hostwin::QueueRelease();
     SendTo(*a, kMsgMouseDown);
     hostwin::FlushMouse();

@@ -36,7 +36,9 @@ public:
     void ClipArea(int32_t area);
     void ReinitArea(int32_t area);
     void DestroyArea(int32_t area);
-    void CloseWindow(int32_t window);
+    // areasFirst: as Host::Closing::kAreasFirst, else kWindowFirst.
+    void CloseWindow(int32_t window, bool areasFirst = true);
+    // Closes every window, then destroys the areas still live.
     void CloseAll();
     bool SendScroll(int32_t area, int32_t code, int32_t pos);
     bool SendKey(int32_t area, uint8_t code, bool shift, bool control);
@@ -66,6 +68,8 @@ private:
     struct Area;
     struct Window;
     Area* LiveArea(int32_t id);
+    // A live area whose window is open, and that window's handle.
+    Area* ShownArea(int32_t id, void** handle = nullptr);
     Window* OpenOne(int32_t id);
     // Sends the message with the area's parameters answering 210 onward.
     void SendTo(Area& area, int32_t message);

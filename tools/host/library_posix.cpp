@@ -1,11 +1,11 @@
 // Native build: the core is linked in.
+#include "core_entry.h"
 #include "library.h"
-#include "linked_entry.h"
 
 namespace vhost {
 
 std::unique_ptr<Library> OpenLibrary(const std::string&, std::string*) {
-    return LinkedEntryLibrary(&LinkedCoreEntry);
+    return LinkedEntryLibrary(CoreEntry());
 }
 
 }  // namespace vhost
