@@ -39,6 +39,9 @@ install(CODE "
 # Last: it sums the files installed before it.
 install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/VanduChecksums.cmake)
 
+# The CPACK_ values reach cpack as written here (the patterns below hold
+# backslashes).
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME Vandu)
 set(CPACK_PACKAGE_VENDOR "Vandu developers")
