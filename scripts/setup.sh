@@ -25,14 +25,16 @@ core_packages=(
   qemu-user-static
   valgrind
 )
-# The Windows tree and the memory guards need these. When they cannot be
-# installed, the native trees still run: the script says what it left out and
-# exits 2, so that demo.sh goes on and test.sh counts the gap as a failure.
+# The Windows tree and the memory guards need these (pandoc writes the HTML
+# manual of the package). When they cannot be installed, the native trees
+# still run: the script says what it left out and exits 2, so that demo.sh
+# goes on and test.sh counts the gap as a failure.
 windows_packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386 wine64
   xvfb xauth
   libc6-dbg:i386
+  pandoc
 )
 
 say() { echo "setup: $*" >&2; }

@@ -95,7 +95,13 @@ TEST(EntryTest, ErrorTextCarriesTheParameterNumber) {
     auto r = h->Call("LoadList", {Arg::Text("a"), Arg::Text(dir.File("x")), Arg::Num(1), Arg::Num(0)});
     EXPECT_EQ(3, r.Status());
     EXPECT_EQ(" - param#4", r.errorText);
-    // The next successful call clears it.
+    // Value functions do not write it, whatever they give: it stays as the
+    // last command left it.
+    r = h->Call("LineCount", {Arg::Text("a")});
+    EXPECT_EQ(-5, r.value.number);
+    EXPECT_EQ(" - param#4", r.errorText);
+    EXPECT_EQ(" - param#4", h->Variable("EX_EXT_ERROR").text);
+    // The next successful command clears it.
     EXPECT_EQ(0, h->Call("About", {}).Status());
     EXPECT_EQ("", h->Variable("EX_EXT_ERROR").text);
     h->Unload();

@@ -102,7 +102,9 @@ void HostState::BeginCall(int32_t position, const std::vector<Arg>& args) {
     packageId = position;
     status = Value();
     value = Value();
-    if (variables.count(kErrorName) != 0) variables[kErrorName] = Value();
+    // "EX_EXT_ERROR" is the application's variable: the host leaves it alone,
+    // so a value function, which does not write it, leaves what the last
+    // command wrote.
 }
 
 }  // namespace vhost

@@ -80,7 +80,7 @@ struct HostState {
     // maxListLines); lines kept keep their cells, new lines are empty, and "#LN" the count it now has.
     void SetLineCount(HostList& list, int32_t count);
 
-    // Reset before each call so that nothing of the previous call shows.
+    // Before each call: its parameters and position, status and value reset.
     void BeginCall(int32_t position, const std::vector<Arg>& args);
 };
 
