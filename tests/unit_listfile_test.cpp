@@ -84,7 +84,7 @@ TEST_F(ListFileTest, OnlyAStampOfThisProgramProvesACopy) {
     // VanduIsCurrent's hint says the file is as read.
     ASSERT_EQ(kOk, listfile::Open(inst.g(), list, true, &file));
     ASSERT_EQ(kOk, listfile::Read(inst.g(), list, &file, 0));
-    EXPECT_EQ(2, list->lineCount);
+    EXPECT_EQ(2, static_cast<int32_t>(list->lineCount));
     EXPECT_FALSE(listfile::CopyIsCurrent(list, file));
     bool current = false;
     EXPECT_EQ(kOk, listfile::CopyLooksCurrent(list, &current));
