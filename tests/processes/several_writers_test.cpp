@@ -246,11 +246,12 @@ protected:
 
 // kWriters hosts, each running kCommands random AddLine, EditLine (in place
 // or moving its line) and RemoveLine on its own lines, a pause of 0 to 5 ms
-// between them, on a list that also holds lines no writer touches. Sized so
-// that a command waits for the file far less than 2 seconds even where i386
-// programs run under emulation.
+// between them, on a list that also holds 2,000 lines no writer touches (so
+// that each write-back holds the file long enough for the writers to meet).
+// Sized so that a command waits for the file far less than 2 seconds even
+// where i386 programs run under emulation.
 TEST_F(SeveralWriters, RandomMixLosesNothingAndIsNeverRefused) {
-    constexpr int kWriters = 4, kCommands = 100, kOwnLines = 8, kOthersLines = 16;
+    constexpr int kWriters = 4, kCommands = 100, kOwnLines = 8, kOthersLines = 2000;
     const unsigned seed = Env("VANDU_SEED").empty() ? std::random_device{}()
                                                     : static_cast<unsigned>(std::stoul(Env("VANDU_SEED")));
     std::cout << "seed " << seed << " (VANDU_SEED repeats it)\n";
