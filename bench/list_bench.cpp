@@ -4,7 +4,8 @@
 //
 //   list_bench [--sizes 10000,100000,1000000] [--dir DIR] [--max-load]
 //
-// Every row prints the operation's time, the baseline's time and their ratio.
+// Every row prints the operation's time, the baseline's time and their ratio;
+// the edit rows also print the bytes the edit wrote.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,11 +49,25 @@ void Memory(double* rss, double* peak) {
     }
 }
 
-void Row(const char* op, long n, double t, double base, const char* goal) {
+// Bytes this process has handed to write calls so far (wchar of
+// /proc/self/io); -1 when the system does not say.
+long long BytesWritten() {
+    std::ifstream in("/proc/self/io");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("wchar:", 0) == 0) return std::atoll(line.c_str() + 6);
+    return -1;
+}
+
+// A row: the operation's time against its baseline's and, for an edit, the
+// bytes it wrote (wrote < 0: not shown).
+void Row(const char* op, long n, double t, double base, const char* goal, long long wrote = -1) {
     double rss, peak;
     Memory(&rss, &peak);
-    std::printf("%-34s %9ld  %9.3f ms  %9.3f ms  x%6.2f  %-8s  rss %7.1f MiB  peak %7.1f MiB\n", op,
-                n, t * 1e3, base * 1e3, base > 0 ? t / base : 0.0, goal, rss, peak);
+    char bytes[24] = "";
+    if (wrote >= 0) std::snprintf(bytes, sizeof bytes, "%lld B", wrote);
+    std::printf("%-34s %9ld  %9.3f ms  %9.3f ms  x%6.2f  %13s  %-8s  rss %7.1f MiB  peak %7.1f MiB\n", op,
+                n, t * 1e3, base * 1e3, base > 0 ? t / base : 0.0, bytes, goal, rss, peak);
 }
 
 enum class Keys { kRandom, kSorted, kReversed, kEqual };
@@ -92,6 +107,21 @@ double Time(const std::function<void()>& fn) {
     fn();
     return Now() - t0;
 }
+
+// The best time of an edit over rounds, with the bytes that run wrote.
+struct EditTime {
+    double time = 1e30;
+    long long wrote = -1;
+
+    void Take(const std::function<void()>& edit) {
+        const long long before = BytesWritten();
+        const double t = Time(edit);
+        if (t < time) {
+            time = t;
+            wrote = before < 0 ? -1 : BytesWritten() - before;
+        }
+    }
+};
 
 // The best of a few runs, for short operations.
 double Best(int runs, const std::function<void()>& fn) {
@@ -173,6 +203,20 @@ double FirstByteScan(const std::string& bytes, int col) {
     });
 }
 
+// The lines ordered on their keys (column kKeyCol to the line's end).
+std::string InKeyOrder(const std::string& bytes) {
+    const size_t n = bytes.size() / kLineSize;
+    std::vector<const char*> lines(n);
+    for (size_t i = 0; i < n; ++i) lines[i] = bytes.data() + i * kLineSize;
+    std::sort(lines.begin(), lines.end(), [](const char* a, const char* b) {
+        return std::memcmp(a + kKeyCol - 1, b + kKeyCol - 1, kLineSize - kKeyCol + 1) < 0;
+    });
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char* l : lines) out.append(l, kLineSize);
+    return out;
+}
+
 // Baseline of an edit: the whole buffer written to the file from offset 0.
 double WriteWhole(const std::string& path, const std::string& bytes) {
     return Best(3, [&] {
@@ -204,33 +248,44 @@ void RunSize(Bench& b, long n) {
     });
     Row("SetSelection exact, not found", n, scan, FirstByteScan(bytes, kKeyCol), "<=2");
 
-    // Edits on the file-ordered list. The write baseline goes to a copy: a
-    // write to the list file itself would make the list stale.
+    // Edits on the list in the order of its keys, so that an edit can move
+    // a line; the lines' keys are random capitals, whose order is that of
+    // their bytes. The write baseline goes to a copy: a write to the list
+    // file itself would make the list stale.
+    const std::string ordered = InKeyOrder(bytes);
+    WriteFile(path, ordered);
     const std::string copy = path + ".baseline";
-    WriteFile(copy, bytes);
-    const double write = WriteWhole(copy, bytes);
+    WriteFile(copy, ordered);
+    const double write = WriteWhole(copy, ordered);
     std::remove(copy.c_str());
-    b.Load(path);
-    // Three rounds of add, edit, edit moving the sort text, remove: each
-    // round leaves the list as it found it; the best time of each counts.
-    double add = 1e30, edit = 1e30, move = 1e30, remove = 1e30;
+    b.Cmd("LoadList", {Arg::Text("b"), Arg::Text(path), Arg::Num(kKeyCol), Arg::Num(1)});
+    // Three rounds; each leaves the list as it found it. A line is added in
+    // the middle, edited in place (a change beyond the 28 characters compared
+    // from the sort column) and removed; another is added at the end, after
+    // every line, and moved to the middle by a change of its sort text.
+    const std::string middle(kKeyLen, 'M'), last(kKeyLen + 1, 'Z');
+    EditTime add, append, edit, move, remove;
     for (int round = 0; round < 3; ++round) {
-        char text[128];
-        std::snprintf(text, sizeof text, "%010ld NEWKEY", n + 1);  // odd RSN: a new line mid-list
-        add = std::min(add, Time([&] { b.Cmd("AddLine", {Arg::Text("b"), Arg::Text(text)}); }));
-        // A change beyond the 28 bytes compared from the sort column: in place.
-        std::snprintf(text, sizeof text, "%010ld NEWKEY%34s", n + 1, "CHANGED");
-        edit = std::min(edit, Time([&] { b.Cmd("EditLine", {Arg::Text("b"), Arg::Text(text)}); }));
-        // A change of the sort text: the list is sorted again before the write.
-        std::snprintf(text, sizeof text, "%010ld MOVED%d", n + 1, round);
-        move = std::min(move, Time([&] { b.Cmd("EditLine", {Arg::Text("b"), Arg::Text(text)}); }));
-        std::snprintf(text, sizeof text, "%010ld", n + 1);
-        remove = std::min(remove, Time([&] { b.Cmd("RemoveLine", {Arg::Text("b"), Arg::Text(text)}); }));
+        char rsn[16], text[128];
+        std::snprintf(rsn, sizeof rsn, "%010ld", 2 * n + 1);  // odd: no line has it
+        std::snprintf(text, sizeof text, "%s %s", rsn, middle.c_str());
+        add.Take([&] { b.Cmd("AddLine", {Arg::Text("b"), Arg::Text(text)}); });
+        std::snprintf(text, sizeof text, "%s %s%27s", rsn, middle.c_str(), "CHANGED");
+        edit.Take([&] { b.Cmd("EditLine", {Arg::Text("b"), Arg::Text(text)}); });
+        remove.Take([&] { b.Cmd("RemoveLine", {Arg::Text("b"), Arg::Text(rsn)}); });
+
+        std::snprintf(rsn, sizeof rsn, "%010ld", 2 * n + 3);
+        std::snprintf(text, sizeof text, "%s %s", rsn, last.c_str());
+        append.Take([&] { b.Cmd("AddLine", {Arg::Text("b"), Arg::Text(text)}); });
+        std::snprintf(text, sizeof text, "%s %s", rsn, middle.c_str());
+        move.Take([&] { b.Cmd("EditLine", {Arg::Text("b"), Arg::Text(text)}); });
+        b.Cmd("RemoveLine", {Arg::Text("b"), Arg::Text(rsn)});
     }
-    Row("AddLine", n, add, write, "<=1.5");
-    Row("EditLine", n, edit, write, "<=1.5");
-    Row("EditLine changing the sort text", n, move, write, "(sort)");
-    Row("RemoveLine", n, remove, write, "<=1.5");
+    Row("AddLine in the middle", n, add.time, write, "<=1.5", add.wrote);
+    Row("AddLine at the end", n, append.time, write, "<=1.5", append.wrote);
+    Row("EditLine in place", n, edit.time, write, "<=1.5", edit.wrote);
+    Row("EditLine moving its line", n, move.time, write, "(sort)", move.wrote);
+    Row("RemoveLine in the middle", n, remove.time, write, "<=1.5", remove.wrote);
 
     // The same sort as a whole process of the system's sort, for comparison.
     char cmd[512];
@@ -386,8 +441,8 @@ int main(int argc, char** argv) {
     }
     b.dir = dir;
     b.host->Load();
-    std::printf("%-34s %9s  %12s  %12s  %7s  %-8s\n", "operation", "lines", "time", "baseline", "ratio",
-                "goal");
+    std::printf("%-34s %9s  %12s  %12s  %7s  %13s  %-8s\n", "operation", "lines", "time", "baseline", "ratio",
+                "wrote", "goal");
     for (long n : sizes) RunSize(b, n);
     if (!sizes.empty()) {
         RunShapes(b, sizes.back());

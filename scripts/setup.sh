@@ -17,13 +17,16 @@ report=0
 [ "${1:-}" = --report-i386 ] && report=1
 exec 3>&1 1>&2
 
-# The native trees need these; without them nothing builds.
+# The native trees need these; without them nothing builds. fuse3 and
+# libfuse3-dev: the FUSE volume of the tests of several processes on one list
+# file (tests/volumes); e2fsprogs: its ext4 volume.
 core_packages=(
   cmake make g++ g++-multilib
   clang libclang-rt-14-dev
   googletest libstb-dev
   qemu-user-static
   valgrind
+  fuse3 libfuse3-dev e2fsprogs
 )
 # The Windows tree and the memory guards need these (pandoc writes the HTML
 # manual of the package). When they cannot be installed, the native trees

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <streambuf>
+#include <vector>
 
 #include "callback.h"
 #include "catalogue.h"
@@ -635,6 +637,63 @@ TEST(ScriptRun, CleanScriptExitsZero) {
     EXPECT_EQ(RunScript(*host, Parse("# nothing but a comment\nCalculate #LN as 4\n"), out, err), 0);
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(host->Variable("#LN").number, 4);
+}
+
+// Output that shows only what was flushed.
+class FlushedText : public std::stringbuf {
+public:
+    std::string flushed;
+
+protected:
+    int sync() override {
+        flushed = str();
+        return 0;
+    }
+};
+
+// Input handed out a line at a time; each time a line is asked for, notes
+// what the transcript and the error stream had flushed by then.
+class LinesOnDemand : public std::streambuf {
+public:
+    LinesOnDemand(std::vector<std::string> lines, const FlushedText& out, const FlushedText& err)
+        : lines_(std::move(lines)), out_(out), err_(err) {}
+    std::vector<std::string> seen;  // "transcript|errors" at each line asked for
+
+protected:
+    int_type underflow() override {
+        if (next_ == lines_.size()) return traits_type::eof();
+        seen.push_back(out_.flushed + "|" + err_.flushed);
+        current_ = lines_[next_++] + "\n";
+        setg(&current_[0], &current_[0], &current_[0] + current_.size());
+        return traits_type::to_int_type(current_[0]);
+    }
+
+private:
+    std::vector<std::string> lines_;
+    const FlushedText& out_;
+    const FlushedText& err_;
+    size_t next_ = 0;
+    std::string current_;
+};
+
+TEST(ScriptRun, StatementsFromAStreamRunAndAreFlushedBeforeTheNextLineIsRead) {
+    std::string error;
+    std::unique_ptr<Host> host = Host::Create(&error);
+    if (!host) GTEST_SKIP() << error;
+    FlushedText outText, errText;
+    std::ostream out(&outText), err(&errText);
+    LinesOnDemand input({"\xEF\xBB\xBF" "Echo 'one'", "bogus", "# a comment", "Calculate n as 2", "Show n"},
+                        outText, errText);
+    std::istream in(&input);
+    EXPECT_EQ(RunLines(*host, in, Lookup, out, err), 1);
+    EXPECT_EQ(input.seen, (std::vector<std::string>{
+                              "|",
+                              "one\n|",
+                              "one\n|line 2: unknown statement 'bogus'\n",
+                              "one\n|line 2: unknown statement 'bogus'\n",
+                              "one\n|line 2: unknown statement 'bogus'\n",
+                          }));
+    EXPECT_EQ(outText.flushed, "one\nn = 2\n");
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 #include <fstream>
+#include <istream>
 #include <iterator>
 #include <map>
 #include <ostream>
@@ -365,6 +366,32 @@ int RunScript(Host& host, const Script& script, std::ostream& out, std::ostream&
     for (const Statement& st : script.statements)
         if (!runner.Run(st)) failed = true;
     out.flush();
+    if (interactive && !runner.Interact()) failed = true;
+    runner.Finish();
+    out.flush();
+    return failed ? 1 : 0;
+}
+
+int RunLines(Host& host, std::istream& in, const FunctionLookup& lookup, std::ostream& out,
+             std::ostream& err, bool interactive) {
+    bool failed = false;
+    Runner runner(host, out, err);
+    std::string line;
+    for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
+        // The input is UTF-8 and may begin with a byte-order mark.
+        if (lineNumber == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+        Statement st;
+        std::string error;
+        const LineResult r = ParseLine(line, lineNumber, lookup, &st, &error);
+        if (r == LineResult::kError) {
+            err << "line " << lineNumber << ": " << error << "\n";
+            failed = true;
+        } else if (r == LineResult::kStatement && !runner.Run(st)) {
+            failed = true;
+        }
+        out.flush();
+        err.flush();
+    }
     if (interactive && !runner.Interact()) failed = true;
     runner.Finish();
     out.flush();

@@ -496,6 +496,22 @@ private:
 
 }  // namespace
 
+LineResult ParseLine(const std::string& line, int lineNumber, const FunctionLookup& lookup,
+                     Statement* st, std::string* error) {
+    const std::string source = Trim(StripComment(line));
+    if (source.empty()) return LineResult::kBlank;
+    std::vector<Token> tokens;
+    *st = Statement();
+    st->line = lineNumber;
+    st->source = source;
+    if (Lex(source, &tokens, error)) {
+        LineParser parser(tokens, lookup);
+        if (parser.Parse(st)) return LineResult::kStatement;
+        *error = parser.error();
+    }
+    return LineResult::kError;
+}
+
 Script ParseScript(const std::string& text, const FunctionLookup& lookup) {
     Script script;
     int lineNumber = 0;
@@ -505,23 +521,14 @@ Script ParseScript(const std::string& text, const FunctionLookup& lookup) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         ++lineNumber;
-        const std::string source = Trim(StripComment(text.substr(start, end - start)));
-        start = end + 1;
-        if (source.empty()) continue;
-        std::vector<Token> tokens;
-        std::string error;
         Statement st;
-        st.line = lineNumber;
-        st.source = source;
-        if (Lex(source, &tokens, &error)) {
-            LineParser parser(tokens, lookup);
-            if (parser.Parse(&st)) {
-                script.statements.push_back(st);
-                continue;
-            }
-            error = parser.error();
-        }
-        script.errors.push_back({lineNumber, error});
+        std::string error;
+        const LineResult r = ParseLine(text.substr(start, end - start), lineNumber, lookup, &st, &error);
+        start = end + 1;
+        if (r == LineResult::kStatement)
+            script.statements.push_back(st);
+        else if (r == LineResult::kError)
+            script.errors.push_back({lineNumber, error});
     }
     return script;
 }

@@ -59,6 +59,12 @@ using FunctionLookup = std::function<int32_t(const std::string&)>;
 
 Script ParseScript(const std::string& text, const FunctionLookup& lookup);
 
+// One line of a script (without its line end): a blank or comment line, a
+// statement (*st, numbered lineNumber), or an error of the line (*error).
+enum class LineResult { kBlank, kStatement, kError };
+LineResult ParseLine(const std::string& line, int lineNumber, const FunctionLookup& lookup,
+                     Statement* st, std::string* error);
+
 // A file's bytes; false with *error set when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error);
 
@@ -93,5 +99,13 @@ std::string FormatAreaState(const std::string& name, const AreaState& state);
 // only then unloads the external.
 int RunScript(Host& host, const Script& script, std::ostream& out, std::ostream& err,
               bool interactive = false);
+
+// Runs statements as they arrive on in, one a line, until its end: each line
+// is parsed and run before the next is read, and the transcript and errors
+// are flushed after it, so that a program at the other end of a pipe can wait
+// for a statement's result before it sends the next (or before it acts on
+// the files the statement changed). Otherwise as RunScript.
+int RunLines(Host& host, std::istream& in, const FunctionLookup& lookup, std::ostream& out,
+             std::ostream& err, bool interactive = false);
 
 }  // namespace vhost
