@@ -9,10 +9,10 @@
 //
 // The folder comes from VANDU_VOLUME (one of the machine's own file system),
 // the host program from VANDU_HOST. The file after a command is what a run
-// without a kill leaves. The kills are aimed at the write: at random moments
-// of the span in which that run had a journal beside the file (from a tenth
-// of the span before it on, so that some land just before the journal is
-// made), or of the whole run where it had none.
+// without a kill leaves. The kills are aimed at the write: three in four wait
+// for the journal to appear and stop the host at a random moment within the
+// shortest time that runs without a kill had one, before they kill it; the
+// others land at a random moment of the whole run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +82,10 @@ Case MakeCase(int which) {
         default:  // its key made the greatest: the line moves to the end
             return {"EditLine", "Vandu.EditLine('big','" + LineText(Rsn(1), 999999999999, 1) + "')"};
     }
+}
+
+void Sleep(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 std::string Env(const char* name) {
@@ -184,8 +188,9 @@ TEST_P(HostKilled, FileIsBeforeOrAfterAndNoJournalIsLeft) {
     // second one had a journal (or how long it ran).
     std::string after;
     double from = 0, to = 0, duration = 0;
+    double shortestLife = 1e9;  // of the journal, over the runs
     bool journalSeen = false;
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 3; ++run) {
         Reset();
         procs::HostProcess host(host_, dir_);
         ASSERT_EQ(procs::StatusOf(host.Call(kLoad)), 0);
@@ -195,13 +200,14 @@ TEST_P(HostKilled, FileIsBeforeOrAfterAndNoJournalIsLeft) {
             watch.Stop();
             duration = watch.end();
             journalSeen = watch.seen();
-            from = journalSeen ? watch.first() - (watch.last() - watch.first()) / 10 : 0;
+            from = journalSeen ? watch.first() : 0;
             to = journalSeen ? watch.last() : duration;
+            shortestLife = std::min(shortestLife, to - from);
         }
         ASSERT_EQ(host.Finish(), 0);
         const std::string bytes = testfiles::ReadBytes(list_);
         ASSERT_NE(bytes, before) << c.name << " changed nothing";
-        if (run == 1) {
+        if (run > 0) {
             ASSERT_EQ(bytes, after) << "two runs of " << c.name << " left different files";
         }
         after = bytes;
@@ -209,7 +215,11 @@ TEST_P(HostKilled, FileIsBeforeOrAfterAndNoJournalIsLeft) {
     }
 
     std::mt19937 rng(std::random_device{}());
-    std::uniform_real_distribution<double> delay(std::max(0.0, from), to);
+    std::uniform_real_distribution<double> anywhere(0, duration);
+    // Write-backs vary in length with the disk's other work: the kills that
+    // wait for the journal aim within the shortest time it lasted, and aim
+    // shorter after one that came too late.
+    double inWrite = journalSeen ? 0.6 * shortestLife : duration;
     int asBefore = 0, asAfter = 0, torn = 0, journals = 0, left = 0, loadFailures = 0;
     std::string statuses, firstTorn;
     for (int trial = 0; trial < kTrials; ++trial) {
@@ -217,8 +227,19 @@ TEST_P(HostKilled, FileIsBeforeOrAfterAndNoJournalIsLeft) {
         {
             procs::HostProcess host(host_, dir_);
             ASSERT_EQ(procs::StatusOf(host.Call(kLoad)), 0);
+            const auto sent = Clock::now();
             host.Send(c.statement);
-            std::this_thread::sleep_for(std::chrono::duration<double>(delay(rng)));
+            if (trial % 4 != 0 && journalSeen) {
+                // The journal's appearance marks the write's start in this run.
+                while (!testfiles::Exists(journal_) &&
+                       Clock::now() - sent < std::chrono::duration<double>(2 * duration))
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                Sleep(std::uniform_real_distribution<double>(0, inWrite)(rng));
+                host.Stop();
+                if (!testfiles::Exists(journal_)) inWrite /= 2;
+            } else {
+                Sleep(anywhere(rng));
+            }
             host.Kill();
         }
         if (testfiles::Exists(journal_)) ++journals;

@@ -102,6 +102,10 @@ std::string HostProcess::Call(const std::string& statement, int timeoutMs) {
     }
 }
 
+void HostProcess::Stop() {
+    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
 void HostProcess::Kill() {
     if (pid_ > 0) ::kill(pid_, SIGKILL);
     Finish(60000);

@@ -25,6 +25,8 @@ public:
     std::string Call(const std::string& statement, int timeoutMs = 60000);
     // Sends a statement without waiting for anything.
     void Send(const std::string& statement);
+    // Stops the host where it is (SIGSTOP), to be killed next.
+    void Stop();
     // Kills the host at once (SIGKILL) and reaps it.
     void Kill();
     // Closes the host's input and waits for it to end: its exit status, or

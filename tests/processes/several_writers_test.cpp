@@ -35,8 +35,8 @@ namespace fs = std::filesystem;
 // A line: "P2N0007 " RSN, a key of 12 capitals at the sort column (8 random
 // ones, then the owner and serial, so that no two lines share a sort text and
 // the order is fully determined), the owner's tag, and at columns 37 to 40 a
-// version number: beyond the 28 characters that decide whether an edit moves
-// its line, so that a new version alone leaves the line in place.
+// version number: the keys alone decide the order, so that a new version
+// alone leaves the line in place.
 constexpr int kWidth = 40;
 constexpr int kLineSize = kWidth + 2;  // CR LF
 constexpr int kSortCol = 9;
