@@ -260,9 +260,9 @@ void RunSize(Bench& b, long n) {
     std::remove(copy.c_str());
     b.Cmd("LoadList", {Arg::Text("b"), Arg::Text(path), Arg::Num(kKeyCol), Arg::Num(1)});
     // Three rounds; each leaves the list as it found it. A line is added in
-    // the middle, edited in place (a change beyond the 28 characters compared
-    // from the sort column) and removed; another is added at the end, after
-    // every line, and moved to the middle by a change of its sort text.
+    // the middle, edited in place (a change after its key that keeps it in
+    // order with its neighbours) and removed; another is added at the end,
+    // after every line, and moved to the middle by a change of its sort text.
     const std::string middle(kKeyLen, 'M'), last(kKeyLen + 1, 'Z');
     EditTime add, append, edit, move, remove;
     for (int round = 0; round < 3; ++round) {
