@@ -317,6 +317,22 @@ TEST_F(EditTest, AnEditMovesItsOwnLineAndNoOther) {
     EXPECT_EQ(1, Num("IsCurrent"));
 }
 
+// A sort away from the file's column and back may leave lines of one sort
+// text (or of a file not in order) in another order than the file's: an edit
+// after it works on the file's order, never writes over another record.
+TEST_F(EditTest, ASortBackToTheFilesColumnIsNotTheFilesOrder) {
+    std::string bytes;
+    for (int i = 1; i <= 7; ++i) bytes += std::to_string(i) + "  SMITH\r\n";
+    LoadLines(bytes, 4, 1);
+    ASSERT_EQ(0, Run("EditLine", "1  SMITH").Status());
+    ASSERT_EQ(0, host_->Call("SortList", {Arg::Text("p"), Arg::Num(1)}).Status());
+    ASSERT_EQ(0, host_->Call("SortList", {Arg::Text("p"), Arg::Num(4)}).Status());
+    EXPECT_EQ(0, Num("IsCurrent"));
+    ASSERT_EQ(0, Run("EditLine", "2  SMITH").Status());
+    EXPECT_EQ(bytes, Disk());
+    EXPECT_EQ(1, Num("IsCurrent"));
+}
+
 TEST_F(EditTest, AMissingOrLockedFile) {
     LoadLines(kPeople);
     testfiles::Remove(path);

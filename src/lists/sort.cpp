@@ -137,8 +137,10 @@ public:
         return pivot_ + keyOffset_;
     }
     int32_t Compare(int32_t k, Pivot pivot) const { return order_(Line(k) + keyOffset_, pivot); }
+    bool Moved() const { return moved_; }
     void Exchange(int32_t a, int32_t b) {
         if (a == b) return;
+        moved_ = true;
         if (followed_ == a)
             followed_ = b;
         else if (followed_ == b)
@@ -157,6 +159,7 @@ private:
     uint32_t keyOffset_;
     KeyOrder order_;
     int32_t followed_ = -1;
+    bool moved_ = false;
 };
 
 // Sorts positions lo..hi. After a partition the two parts are disjoint and
@@ -191,10 +194,13 @@ void SortRange(Lines& lines, int32_t lo, int32_t hi, int32_t depth) {
 
 // Moves every line once to its place: position p takes the line that
 // entries[p] names. Each cycle of the permutation is followed from its first
-// position, whose line waits in the spare block meanwhile.
-void PlaceLines(uint8_t* lines, LineEntry* entries, uint32_t count, uint32_t lineSize, uint8_t* spare) {
+// position, whose line waits in the spare block meanwhile. Returns whether
+// any line moved.
+bool PlaceLines(uint8_t* lines, LineEntry* entries, uint32_t count, uint32_t lineSize, uint8_t* spare) {
+    bool moved = false;
     for (uint32_t p = 0; p < count; ++p) {
         if (entries[p].line == p) continue;
+        moved = true;
         std::memcpy(spare, lines + p * lineSize, lineSize);
         uint32_t to = p;
         for (uint32_t from = entries[p].line; from != p; from = entries[to].line) {
@@ -205,6 +211,7 @@ void PlaceLines(uint8_t* lines, LineEntry* entries, uint32_t count, uint32_t lin
         std::memcpy(lines + to * lineSize, spare, lineSize);
         entries[to].line = to;
     }
+    return moved;
 }
 
 // Position that entries give the line first held at `line`; -1 when none.
@@ -216,14 +223,14 @@ int32_t PlaceOf(const LineEntry* entries, uint32_t count, int32_t line) {
 
 // Sorts lines lo..hi of list in g->sortBase, with the work blocks in g.
 // *follow, a line's index before the sort, becomes that line's index after
-// it (a line outside lo..hi keeps its index).
-void SortLines(Globals* g, const ListRec* list, int32_t lo, int32_t hi, int32_t* follow) {
+// it (a line outside lo..hi keeps its index). Returns whether any line moved.
+bool SortLines(Globals* g, const ListRec* list, int32_t lo, int32_t hi, int32_t* follow) {
     ReportStart();
-    if (!g->sortBase || !g->sortPivot || !g->sortSwap || g->sortKeyOffset < 0) return;
+    if (!g->sortBase || !g->sortPivot || !g->sortSwap || g->sortKeyOffset < 0) return false;
     const int32_t lastLine = LinesInBuffer(list) - 1;
     if (lo < 0) lo = 0;
     if (hi > lastLine) hi = lastLine;
-    if (lo >= hi) return;
+    if (lo >= hi) return false;
 
     const uint32_t lineSize = static_cast<uint32_t>(list->lineSize);
     // A column beyond the line leaves an empty key: all lines compare equal.
@@ -236,6 +243,7 @@ void SortLines(Globals* g, const ListRec* list, int32_t lo, int32_t hi, int32_t*
     XPHandle indexBlock =
         count <= UINT32_MAX / sizeof(LineEntry) ? NewXPHandle(count * sizeof(LineEntry)) : nullptr;
     int32_t place;
+    bool moved;
     {
         LockedHandle locked(indexBlock);
         if (LineEntry* entries = locked.as<LineEntry>()) {
@@ -245,17 +253,19 @@ void SortLines(Globals* g, const ListRec* list, int32_t lo, int32_t hi, int32_t*
             lines.Enter(count);
             SortRange(lines, 0, static_cast<int32_t>(count - 1), 1);
             place = PlaceOf(entries, count, followed);
-            PlaceLines(first, entries, count, lineSize, g->sortSwap);
+            moved = PlaceLines(first, entries, count, lineSize, g->sortSwap);
             ReportIndexed();
         } else {
             WholeLines lines(first, g->sortPivot, g->sortSwap, lineSize, keyOffset, cmp);
             lines.Follow(followed);
             SortRange(lines, 0, static_cast<int32_t>(count - 1), 1);
             place = lines.Followed();
+            moved = lines.Moved();
         }
     }
     if (indexBlock) DisposeXPHandle(indexBlock);
     if (place >= 0) *follow = lo + place;
+    return moved;
 }
 
 void ReleaseSortBlocks(Globals* g) {
@@ -298,7 +308,10 @@ bool DoQSort(Globals* g, ListRec* list, int16_t column) {
         g->sortKeyOffset = static_cast<int16_t>(column - 1);
         cursor = plat::ShowWaitCursor();
         list->sortCol = column;
-        SortLines(g, list, 0, list->lineCount - 1, &selected);
+        // Lines that moved may not come back to the file's order by a sort
+        // on its column (equal sort texts, a file not in order): the copy is
+        // read again before an edit trusts it.
+        if (SortLines(g, list, 0, list->lineCount - 1, &selected)) list->staleCopy = 1;
     }
     g->sortBase = nullptr;
     plat::RestoreCursor(cursor);
