@@ -4,9 +4,13 @@
 //   docs_examples HOST SAMPLE PAGE.md...
 //
 // An example is a ```vandu-script block followed by a ```transcript block.
-// ```vandu-list NAME [crlf|cr] blocks before the script are list files it
-// uses: their lines (UTF-8 in the page) are written in Windows-1252, each
-// ended by LF, or CR LF, or CR. Every example runs in a fresh directory that
+// ```vandu-list NAME [crlf|cr|bytes] blocks before the script are list files
+// it uses: their lines (UTF-8 in the page) are written in Windows-1252, each
+// ended by LF, or CR LF, or CR; with "bytes" the block shows every byte of
+// the file, as `Show file` prints it: its lines are joined with nothing
+// between them, and \r, \n, \t, \\ and \xHH stand for those bytes (a file
+// with a byte-order mark, mixed line ends or no line end at its end). Every
+// example runs in a fresh directory that
 // holds a copy of SAMPLE as people.txt and its list files, all dated
 // kFileTime, with TZ=UTC; the host's stderr is part of the transcript.
 #include <sys/stat.h>
@@ -14,6 +18,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,26 +60,54 @@ bool WriteFile(const fs::path& path, const std::string& bytes) {
     return ::utime(path.c_str(), &times) == 0;
 }
 
+// The bytes that a line of a "bytes" block stands for: \r, \n, \t, \\ and
+// \xHH decoded; false with *error set at any other backslash.
+bool DecodeEscapes(const std::string& line, std::string* out, std::string* error) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '\\') {
+            *out += line[i];
+            continue;
+        }
+        const char c = i + 1 < line.size() ? line[i + 1] : '\0';
+        if (c == 'r' || c == 'n' || c == 't' || c == '\\') {
+            *out += c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : '\\';
+            ++i;
+        } else if (c == 'x' && i + 3 < line.size() &&
+                   std::isxdigit(static_cast<unsigned char>(line[i + 2])) &&
+                   std::isxdigit(static_cast<unsigned char>(line[i + 3]))) {
+            *out += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            *error = "a backslash that is not \\r, \\n, \\t, \\\\ or \\xHH: " + line;
+            return false;
+        }
+    }
+    return true;
+}
+
 // A vandu-list block as the bytes of its file; false with *error set.
 bool ListFileOf(const docs::Block& block, ListFile* file, std::string* error) {
     const std::vector<std::string> words = docs::Words(block.info);
-    std::string eol = "\n";
     if (words.size() < 2 || words.size() > 3 ||
-        (words.size() == 3 && words[2] != "crlf" && words[2] != "cr")) {
-        *error = "expected ```vandu-list NAME [crlf|cr]";
+        (words.size() == 3 && words[2] != "crlf" && words[2] != "cr" && words[2] != "bytes")) {
+        *error = "expected ```vandu-list NAME [crlf|cr|bytes]";
         return false;
     }
-    if (words.size() == 3) eol = words[2] == "crlf" ? "\r\n" : "\r";
-    std::string text = block.text, converted;
-    std::string lines;
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = text.find('\n', start);
-        lines += text.substr(start, end - start) + eol;
+    const bool bytes = words.size() == 3 && words[2] == "bytes";
+    const std::string eol = words.size() < 3 || bytes ? "\n" : words[2] == "crlf" ? "\r\n" : "\r";
+    std::string converted;
+    if (!vhost::Utf8ToCp1252(block.text, &converted, error)) return false;
+    file->name = words[1];
+    file->bytes.clear();
+    for (size_t start = 0; start < converted.size();) {
+        const size_t end = converted.find('\n', start);
+        const std::string line = converted.substr(start, end - start);
+        if (!bytes)
+            file->bytes += line + eol;
+        else if (!DecodeEscapes(line, &file->bytes, error))
+            return false;
         start = end + 1;
     }
-    if (!vhost::Utf8ToCp1252(lines, &converted, error)) return false;
-    file->name = words[1];
-    file->bytes = converted;
     return true;
 }
 
