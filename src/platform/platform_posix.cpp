@@ -1,5 +1,10 @@
 // POSIX body of the platform layer. flock gives the Win32 share results:
 // a shared lock for readers, an exclusive one for writers, never waiting.
+//
+// 64-bit file offsets in the 32-bit build, as Win32 has them: a file of 2 GiB
+// or more opens and shows its size (and is refused as too large), rather
+// than failing to open.
+#define _FILE_OFFSET_BITS 64
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
