@@ -226,10 +226,7 @@ Found Look(const char* listPath, uint32_t fileSize) {
     return valid ? Found::kValid : Found::kUseless;
 }
 
-uint32_t Recover(const char* listPath, plat::FileHandle file) {
-    uint64_t time = 0, size = 0;
-    if (!plat::FileState(file, &time, &size)) return plat::kErrReadFault;
-    const Found found = Look(listPath, static_cast<uint32_t>(size));
+uint32_t Recover(const char* listPath, plat::FileHandle file, Found found) {
     if (found == Found::kNone) return 0;
     char path[kPathRoom];
     JournalPath(listPath, path);

@@ -60,9 +60,10 @@ enum class Found {
 };
 Found Look(const char* listPath, uint32_t fileSize);
 
-// Puts a valid journal's old bytes back into the file (open for writing),
-// with its old length and time, flushed, and ends the journal; removes a
-// useless one. 0, or the system's error code (the journal then stays).
-uint32_t Recover(const char* listPath, plat::FileHandle file);
+// Acts on what Look found, under the same hold of the file: puts a valid
+// journal's old bytes back into the file (open for writing), with its old
+// length and time, flushed, and ends the journal; removes a useless one. 0,
+// or the system's error code (the journal then stays).
+uint32_t Recover(const char* listPath, plat::FileHandle file, Found found);
 
 }  // namespace journal

@@ -80,12 +80,12 @@ uint32_t OpenWaiting(const char* path, bool forWrite, plat::FileHandle* handle) 
 // holds the file shared: it takes the file for writing to do so, and a
 // reader that may not write it refuses it rather than read a torn file.
 int16_t RecoverIfNeeded(Globals* g, File* f, uint64_t size) {
-    const journal::Found found = journal::Look(f->path, static_cast<uint32_t>(size));
+    journal::Found found = journal::Look(f->path, static_cast<uint32_t>(size));
     if (found == journal::Found::kNone) return kOk;
     if (found == journal::Found::kUseless) {
         // The file was not touched by it. No writer holds the file while it
         // is held, even shared: it is removed, when the folder allows.
-        journal::Recover(f->path, f->handle);
+        journal::Recover(f->path, f->handle, found);
         return kOk;
     }
     if (!f->forWrite) {
@@ -93,9 +93,22 @@ int16_t RecoverIfNeeded(Globals* g, File* f, uint64_t size) {
         const uint32_t err = OpenWaiting(f->path, true, &f->handle);
         if (err == plat::kErrAccessDenied) return Refuse(g, errtext::kNeedsRecovery);
         if (err != 0) return Refuse(g, TextOfOpenError(err));
+        // Another process may have put the bytes back while the file was
+        // not held.
+        uint64_t time = 0;
+        if (!plat::FileState(f->handle, &time, &size)) return Refuse(g, errtext::kCannotOpen);
+        found = journal::Look(f->path, static_cast<uint32_t>(size));
     }
-    if (journal::Recover(f->path, f->handle) != 0) return Refuse(g, errtext::kNeedsRecovery);
+    if (journal::Recover(f->path, f->handle, found) != 0)
+        return Refuse(g, errtext::kNeedsRecovery);
     return kOk;
+}
+
+// Whether the list holds a copy in file order, not marked stale, recorded
+// with the file's time and size given.
+bool CopyMatches(const ListRec* list, uint64_t time, uint64_t size) {
+    return list->lines && !list->staleCopy && list->sortCol == list->fileSortCol &&
+           ListFileTime(list) == time && list->fileSize == size;
 }
 
 // Writes the file's new state into the list: what its copy is now.
@@ -165,8 +178,7 @@ void Close(File* f) {
 }
 
 bool CopyIsCurrent(const ListRec* list, const File& f) {
-    return list->lines && !list->staleCopy && list->sortCol == list->fileSortCol &&
-           ListFileTime(list) == f.time && list->fileSize == f.size && IsStamp(f.time);
+    return CopyMatches(list, f.time, f.size) && IsStamp(f.time);
 }
 
 int16_t CopyLooksCurrent(const ListRec* list, bool* current) {
@@ -174,8 +186,7 @@ int16_t CopyLooksCurrent(const ListRec* list, bool* current) {
     uint64_t time = 0, size = 0;
     if (!plat::PathState(reinterpret_cast<const char*>(list->path + 1), &time, &size))
         return kFileNotFound;
-    *current = list->lines && !list->staleCopy && list->sortCol == list->fileSortCol &&
-               ListFileTime(list) == time && list->fileSize == size;
+    *current = CopyMatches(list, time, size);
     return kOk;
 }
 
